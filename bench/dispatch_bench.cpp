@@ -1,0 +1,102 @@
+// Dispatch cost by item name and registration time, through the loaded module as a host sees it.
+//
+// Prints, after the usual table, the dispatch cost of the last registered variable and of an
+// unknown name relative to the first registered variable, measured in the same run.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+#include "ddc/data_model.hpp"
+#include "ddc/module.hpp"
+#include "ddhost/host.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ddc::Ref;
+
+fs::path ModulePath() {
+  return fs::read_symlink("/proc/self/exe").parent_path() / DDC_MODULE_NAME;
+}
+
+struct Fixture {
+  std::shared_ptr<ddc::Module> module = ddc::Module::Load(ModulePath());
+  Ref<ddc::IDDDataModel> model =
+      module->Create<ddc::IDDDataModel>("DDCAVL_H7K5Q0601.DDDataModel");
+};
+
+Fixture& Shared() {
+  static Fixture fixture;
+  return fixture;
+}
+
+void ComputeVarAttrs(benchmark::State& state, const std::string& name) {
+  Fixture& f = Shared();
+  ddhost::Host host;
+  host.Attach(f.model);
+  auto entry = host.Find(name, ddc::kVariableKind);
+  Ref<ddc::VariableItem> obj =
+      entry ? entry->AsVariable() : Ref<ddc::VariableItem>(ddc::make_ref<ddhost::HostVariableItem>());
+  Ref<ddc::Kernel> kernel = host.Kernel();
+  Ref<ddc::ComponentModel> model = host.Model();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(f.model->ComputeVarAttrs(kernel, model, name, obj));
+  }
+}
+
+void BM_ComputeVarAttrs_First(benchmark::State& state) {
+  ComputeVarAttrs(state, "company_identification_code");
+}
+void BM_ComputeVarAttrs_Last(benchmark::State& state) {
+  ComputeVarAttrs(state, "__DDC__InterfaceVersion");
+}
+void BM_ComputeVarAttrs_Unknown(benchmark::State& state) {
+  ComputeVarAttrs(state, "NO_SUCH_VARIABLE_NAME");
+}
+
+void BM_InitAll(benchmark::State& state) {
+  Fixture& f = Shared();
+  for (auto _ : state) {
+    ddhost::Host host;
+    host.Attach(f.model);
+    benchmark::DoNotOptimize(host.Items().size());
+  }
+}
+
+BENCHMARK(BM_ComputeVarAttrs_First);
+BENCHMARK(BM_ComputeVarAttrs_Last);
+BENCHMARK(BM_ComputeVarAttrs_Unknown);
+BENCHMARK(BM_InitAll)->Unit(benchmark::kMillisecond);
+
+/// The console table, plus the ratios against the first variable's dispatch.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const double first = times_["BM_ComputeVarAttrs_First"];
+    if (first <= 0) return;
+    std::cout << "ratio last/first:    " << times_["BM_ComputeVarAttrs_Last"] / first << "\n"
+              << "ratio unknown/first: " << times_["BM_ComputeVarAttrs_Unknown"] / first << "\n";
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,160 @@
+// DDDataModel: registration of every kind and exact-name dispatch of every request.
+#include "frame/data_model.hpp"
+
+#include "frame/dispatch.hpp"
+#include "frame/item_tables.hpp"
+#include "frame/registration.hpp"
+
+namespace cv80 {
+
+namespace {
+
+/// Attribute dispatch: the builder of the name fills Obj; an unknown name leaves it untouched.
+template <class Item, class Rows, class Index, class Member>
+Ref<Item> Dispatch(const Rows& rows, const Index& index, Member builder,
+                   const Ref<Kernel>& kernel, const Ref<ComponentModel>& model,
+                   const std::string& name, Ref<Item>& obj) {
+  if (auto row = index.Find(name)) obj = (rows[*row].*builder)(kernel, model, obj);
+  return obj;
+}
+
+}  // namespace
+
+Ref<ddc::KeyedCollection> DDDataModel::GetCompilerAttrs() {
+  return ddc::make_ref<ddc::KeyedCollection>();
+}
+
+void DDDataModel::InitVariables(Ref<ComponentModel> model, Ref<ddc::NameList>,
+                                Ref<ddc::NameList>) {
+  RegisterItems<ddc::VariableItem>(model, kVariableRows, ddc::kVariableKind);
+}
+
+void DDDataModel::InitCommands(Ref<ComponentModel> model, Ref<ddc::NameList> command_list,
+                               Ref<ddc::NameList>) {
+  RegisterItems<ddc::CommandItem>(model, kCommandRows, ddc::kCommandKind, command_list);
+}
+
+void DDDataModel::InitCollections(Ref<ComponentModel> model, Ref<ddc::NameList>,
+                                  Ref<ddc::NameList>) {
+  RegisterItems<ddc::CollectionItem>(model, kCollectionRows, ddc::kCollectionKind);
+}
+
+void DDDataModel::InitMenus(Ref<ComponentModel> model, Ref<ddc::NameList>, Ref<ddc::NameList>) {
+  RegisterItems<ddc::MenuItem>(model, kMenuRows, ddc::kMenuKind);
+}
+
+void DDDataModel::InitEditDisplays(Ref<ComponentModel>, Ref<ddc::NameList>,
+                                   Ref<ddc::NameList>) {}
+
+void DDDataModel::InitMethods(Ref<ComponentModel> model, Ref<ddc::NameList>,
+                              Ref<ddc::NameList>) {
+  RegisterItems<ddc::MethodItem>(model, kMethodRows, ddc::kMethodKind);
+}
+
+void DDDataModel::InitRelations(Ref<ComponentModel> model, Ref<ddc::NameList>,
+                                Ref<ddc::NameList> relation_list) {
+  RegisterItems<ddc::RelationItem>(model, kRelationRows, ddc::kRelationKind, relation_list);
+}
+
+void DDDataModel::InitArrays(Ref<ComponentModel> model, Ref<ddc::NameList>, Ref<ddc::NameList>) {
+  RegisterItems<ddc::ArrayItem>(model, kArrayRows, ddc::kArrayKind);
+}
+
+Ref<ddc::ArrayItem> DDDataModel::ComputeArrayAttrs(Ref<Kernel> kernel, Ref<ComponentModel> model,
+                                                   const std::string& name,
+                                                   Ref<ddc::ArrayItem>& obj) {
+  return Dispatch(kArrayRows, kArrayIndex, &ArrayRow::attributes, kernel, model, name, obj);
+}
+
+Ref<ddc::CommandItem> DDDataModel::ComputeCmdAttrs(Ref<Kernel> kernel, Ref<ComponentModel> model,
+                                                   const std::string& name,
+                                                   Ref<ddc::CommandItem>& obj) {
+  return Dispatch(kCommandRows, kCommandIndex, &CommandRow::attributes, kernel, model, name, obj);
+}
+
+Ref<ddc::CollectionItem> DDDataModel::ComputeCollectionAttrs(Ref<Kernel> kernel,
+                                                             Ref<ComponentModel> model,
+                                                             const std::string& name,
+                                                             Ref<ddc::CollectionItem>& obj) {
+  return Dispatch(kCollectionRows, kCollectionIndex, &CollectionRow::attributes, kernel, model,
+                  name, obj);
+}
+
+Ref<ddc::EditDisplayItem> DDDataModel::ComputeEditDisplayAttrs(Ref<Kernel>, Ref<ComponentModel>,
+                                                               const std::string&,
+                                                               Ref<ddc::EditDisplayItem>& obj) {
+  return obj;
+}
+
+Ref<ddc::MenuItem> DDDataModel::ComputeMenuAttrs(Ref<Kernel> kernel, Ref<ComponentModel> model,
+                                                 const std::string& name,
+                                                 Ref<ddc::MenuItem>& obj) {
+  return Dispatch(kMenuRows, kMenuIndex, &MenuRow::attributes, kernel, model, name, obj);
+}
+
+Ref<ddc::MethodItem> DDDataModel::ComputeMethodAttrs(Ref<Kernel> kernel,
+                                                     Ref<ComponentModel> model,
+                                                     const std::string& name,
+                                                     Ref<ddc::MethodItem>& obj) {
+  return Dispatch(kMethodRows, kMethodIndex, &MethodRow::attributes, kernel, model, name, obj);
+}
+
+Ref<ddc::RelationItem> DDDataModel::ComputeRefreshSpecifier(Ref<Kernel> kernel,
+                                                            Ref<ComponentModel> model,
+                                                            const std::string& name,
+                                                            Ref<ddc::RelationItem>& obj) {
+  return Dispatch(kRelationRows, kRelationIndex, &RelationRow::refresh, kernel, model, name, obj);
+}
+
+// The description defines no unit relations and no write-as-one relations.
+Ref<ddc::RelationItem> DDDataModel::ComputeUnitSpecifier(Ref<Kernel>, Ref<ComponentModel>,
+                                                         const std::string&,
+                                                         Ref<ddc::RelationItem>& obj) {
+  return obj;
+}
+
+Ref<ddc::VariableItem> DDDataModel::ComputeVarAttrs(Ref<Kernel> kernel, Ref<ComponentModel> model,
+                                                    const std::string& name,
+                                                    Ref<ddc::VariableItem>& obj) {
+  return Dispatch(kVariableRows, kVariableIndex, &VariableRow::attributes, kernel, model, name,
+                  obj);
+}
+
+Ref<ddc::RelationItem> DDDataModel::ComputeWriteAsOneSpecifier(Ref<Kernel>, Ref<ComponentModel>,
+                                                               const std::string&,
+                                                               Ref<ddc::RelationItem>& obj) {
+  return obj;
+}
+
+void DDDataModel::ExecuteMethodBody(Ref<Kernel> kernel, Ref<ComponentModel> model,
+                                    const std::string& name, Ref<ddc::MethodItem>& obj,
+                                    ddc::HBool& in_abort) {
+  RunMethodBody(kernel, model, name, obj, in_abort);
+}
+
+ddc::HBool DDDataModel::ComputeMethodValidity(Ref<Kernel> kernel, Ref<ComponentModel> model,
+                                              const std::string& name,
+                                              Ref<ddc::MethodItem>& obj) {
+  Dispatch(kMethodRows, kMethodIndex, &MethodRow::validity, kernel, model, name, obj);
+  return obj->IsValid();
+}
+
+Ref<ddc::VariableItem> DDDataModel::ComputeVarType(Ref<Kernel> kernel, Ref<ComponentModel> model,
+                                                   const std::string& name,
+                                                   Ref<ddc::VariableItem>& obj) {
+  return ComputeVarAttrs(kernel, model, name, obj);
+}
+
+ddc::HBool DDDataModel::ComputeVarValidity(Ref<Kernel> kernel, Ref<ComponentModel> model,
+                                           const std::string& name,
+                                           Ref<ddc::VariableItem>& obj) {
+  Dispatch(kVariableRows, kVariableIndex, &VariableRow::validity, kernel, model, name, obj);
+  return obj->IsValid();
+}
+
+void RunMethodBody(const Ref<Kernel>& kernel, const Ref<ComponentModel>& model,
+                   const std::string& name, Ref<ddc::MethodItem>& obj, ddc::HBool& in_abort) {
+  if (auto row = kMethodIndex.Find(name)) kMethodRows[*row].body(kernel, model, name, obj, in_abort);
+}
+
+}  // namespace cv80

@@ -1,0 +1,72 @@
+// The row types that every item family declares its items with, and the shape of a builder.
+//
+// A builder fills the host's item object through the object's own operations and returns that
+// same object. Rows name their builders; an item whose definition sets nothing on a question
+// names `Unchanged`, which hands the object back untouched.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ddc/host/all.hpp"
+
+namespace cv80 {
+
+using ddc::Ref;
+
+template <class Item>
+using Builder = Ref<Item> (*)(const Ref<ddc::Kernel>&, const Ref<ddc::ComponentModel>&,
+                              Ref<Item>&);
+
+/// A method body: runs one method through the context it obtains from the component model.
+using MethodBody = void (*)(const Ref<ddc::Kernel>&, const Ref<ddc::ComponentModel>&,
+                            const std::string& name, Ref<ddc::MethodItem>& obj,
+                            ddc::HBool& in_abort);
+
+template <class Item>
+Ref<Item> Unchanged(const Ref<ddc::Kernel>&, const Ref<ddc::ComponentModel>&, Ref<Item>& obj) {
+  return obj;
+}
+
+inline void NoSteps(const Ref<ddc::Kernel>&, const Ref<ddc::ComponentModel>&, const std::string&,
+                    Ref<ddc::MethodItem>&, ddc::HBool&) {}
+
+struct VariableRow {
+  std::string_view name;
+  Builder<ddc::VariableItem> attributes = &Unchanged<ddc::VariableItem>;
+  Builder<ddc::VariableItem> validity = &Unchanged<ddc::VariableItem>;
+};
+
+struct CommandRow {
+  std::string_view name;
+  Builder<ddc::CommandItem> attributes = &Unchanged<ddc::CommandItem>;
+};
+
+struct MenuRow {
+  std::string_view name;
+  Builder<ddc::MenuItem> attributes = &Unchanged<ddc::MenuItem>;
+};
+
+struct MethodRow {
+  std::string_view name;
+  Builder<ddc::MethodItem> attributes = &Unchanged<ddc::MethodItem>;
+  Builder<ddc::MethodItem> validity = &Unchanged<ddc::MethodItem>;
+  MethodBody body = &NoSteps;
+};
+
+struct RelationRow {
+  std::string_view name;
+  Builder<ddc::RelationItem> refresh = &Unchanged<ddc::RelationItem>;
+};
+
+struct ArrayRow {
+  std::string_view name;
+  Builder<ddc::ArrayItem> attributes = &Unchanged<ddc::ArrayItem>;
+};
+
+struct CollectionRow {
+  std::string_view name;
+  Builder<ddc::CollectionItem> attributes = &Unchanged<ddc::CollectionItem>;
+};
+
+}  // namespace cv80

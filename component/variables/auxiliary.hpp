@@ -1,0 +1,31 @@
+// Auxiliary variables: symmetry and assignment flags, range dummies, installed-module codes, index variables.
+#pragma once
+
+#include "frame/rows.hpp"
+
+namespace cv80 {
+
+inline constexpr VariableRow kAuxiliaryVariables[] = {
+    {.name = "service1"},
+    {.name = "is_CurrSymmetry"},
+    {.name = "is_Curr2Symmetry"},
+    {.name = "is_FreqSymmetry"},
+    {.name = "is_RelSymmetry"},
+    {.name = "is_PulseAssign"},
+    {.name = "is_FreqAssign"},
+    {.name = "LOWERRANGEVALDUMMY"},
+    {.name = "UPPERRANGEVALDUMMY"},
+    {.name = "HWBLOCKTABLEENTRY2"},
+    {.name = "HWBLOCKTABLEENTRY3"},
+    {.name = "HWBLOCKTABLEENTRY4"},
+    {.name = "OFFVALUE"},
+    {.name = "varSubIdx"},
+    {.name = "varIdx11"},
+    {.name = "varIdx12"},
+    {.name = "varIdx13"},
+    {.name = "varIdx14"},
+    {.name = "varIdx21"},
+    {.name = "dummy_unit"},
+};
+
+}  // namespace cv80
