@@ -4,6 +4,7 @@
 #include "frame/dispatch.hpp"
 #include "frame/item_tables.hpp"
 #include "frame/registration.hpp"
+#include "variables/model/builder.hpp"
 
 namespace cv80 {
 
@@ -116,8 +117,10 @@ Ref<ddc::RelationItem> DDDataModel::ComputeUnitSpecifier(Ref<Kernel>, Ref<Compon
 Ref<ddc::VariableItem> DDDataModel::ComputeVarAttrs(Ref<Kernel> kernel, Ref<ComponentModel> model,
                                                     const std::string& name,
                                                     Ref<ddc::VariableItem>& obj) {
-  return Dispatch(kVariableRows, kVariableIndex, &VariableRow::attributes, kernel, model, name,
-                  obj);
+  if (auto row = kVariableIndex.Find(name)) {
+    obj = BuildVariableAttributes(kVariableRows[*row], kernel, model, obj);
+  }
+  return obj;
 }
 
 Ref<ddc::RelationItem> DDDataModel::ComputeWriteAsOneSpecifier(Ref<Kernel>, Ref<ComponentModel>,
@@ -148,7 +151,9 @@ Ref<ddc::VariableItem> DDDataModel::ComputeVarType(Ref<Kernel> kernel, Ref<Compo
 ddc::HBool DDDataModel::ComputeVarValidity(Ref<Kernel> kernel, Ref<ComponentModel> model,
                                            const std::string& name,
                                            Ref<ddc::VariableItem>& obj) {
-  Dispatch(kVariableRows, kVariableIndex, &VariableRow::validity, kernel, model, name, obj);
+  if (auto row = kVariableIndex.Find(name)) {
+    obj = BuildVariableValidity(kVariableRows[*row], kernel, model, obj);
+  }
   return obj->IsValid();
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ddc/host/all.hpp"
+#include "variables/model/definition.hpp"
 
 namespace cv80 {
 
@@ -31,11 +32,8 @@ Ref<Item> Unchanged(const Ref<ddc::Kernel>&, const Ref<ddc::ComponentModel>&, Re
 inline void NoSteps(const Ref<ddc::Kernel>&, const Ref<ddc::ComponentModel>&, const std::string&,
                     Ref<ddc::MethodItem>&, ddc::HBool&) {}
 
-struct VariableRow {
-  std::string_view name;
-  Builder<ddc::VariableItem> attributes = &Unchanged<ddc::VariableItem>;
-  Builder<ddc::VariableItem> validity = &Unchanged<ddc::VariableItem>;
-};
+/// Variables are rows of definitions that the generic variable builders turn into host calls.
+using VariableRow = VariableDef;
 
 struct CommandRow {
   std::string_view name;

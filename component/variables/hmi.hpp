@@ -1,28 +1,377 @@
 // Display and access (HMI) parameters.
 #pragma once
 
+#include <string_view>
+
 #include "frame/rows.hpp"
+#include "variables/common.hpp"
+#include "variables/unit_texts.hpp"
 
 namespace cv80 {
+namespace hmi {
+
+// Variables that the display rows read.
+inline constexpr Var kLanguageGroup{"VERSIONINFOAMPLANGUAGEGROUP"};
+inline constexpr Var kDisplayType{"HMIDISPLAYTYPE"};
+inline constexpr Var kDisplayLine1{"HMIASSIGNLINE"};
+inline constexpr Var kDisplayLine2{"HMIASSIGNLINE2"};
+
+// A 100 % value matters only while a display line shows its flow as a percentage or a bar graph.
+inline constexpr Rule kMassFlowShareShown = [](const Reader& r) {
+  return r(kDisplayLine1 == 2 || kDisplayLine2 == 2 || kDisplayLine2 == 11);
+};
+inline constexpr Rule kVolumeFlowShareShown = [](const Reader& r) {
+  return r(kDisplayLine1 == 4 || kDisplayLine2 == 4 || kDisplayLine2 == 12);
+};
+inline constexpr Rule kCorrectedVolumeFlowShareShown = [](const Reader& r) {
+  return r(kDisplayLine1 == 36 || kDisplayLine2 == 36 || kDisplayLine2 == 37);
+};
+/// The number format applies only while a line shows a number with it: not the temperature, the
+/// texts, the flow direction or the bar graphs.
+inline constexpr Rule kFormattedNumberShown = [](const Reader& r) {
+  return r((kDisplayLine1 >= 1 && kDisplayLine1 <= 5) ||
+           (kDisplayLine1 >= 7 && kDisplayLine1 <= 40) ||
+           (kDisplayLine2 >= 1 && kDisplayLine2 <= 5) || kDisplayLine2 == 7 ||
+           (kDisplayLine2 >= 34 && kDisplayLine2 <= 40));
+};
+
+// The amplifier's firmware carries one group of display languages; only that group can be chosen.
+inline constexpr Rule kWesternLanguageGroup = [](const Reader& r) {
+  return r(kLanguageGroup == 1);
+};
+inline constexpr Rule kEasternLanguageGroup = [](const Reader& r) {
+  return r(kLanguageGroup == 2);
+};
+/// Polish and Russian need the character set of display type 4.
+inline constexpr Rule kEasternLanguageOnDisplayType4 = [](const Reader& r) {
+  return r(kLanguageGroup == 2 && kDisplayType == 4);
+};
+inline constexpr Rule kAsianLanguageGroup = [](const Reader& r) { return r(kLanguageGroup == 3); };
+
+// A totalizer without an assignment counts nothing worth showing.
+inline constexpr Rule kTotalizer1Assigned = [](const Reader& r) {
+  return r(Var{"TOTASSIGN1"} != 0);
+};
+inline constexpr Rule kTotalizer2Assigned = [](const Reader& r) {
+  return r(Var{"TOTASSIGN2"} != 0);
+};
+
+inline constexpr EnumDef kDisplayLanguages[] = {
+    {0, "|en|ENGLISH"},
+    {1, "|en|DEUTSCH", "", kWesternLanguageGroup},
+    {2, "|en|FRANCAIS", "", kWesternLanguageGroup},
+    {3, "|en|ESPANOL", "", kWesternLanguageGroup},
+    {4, "|en|ITALIANO", "", kWesternLanguageGroup},
+    {5, "|en|NEDERLANDS", "", kWesternLanguageGroup},
+    {12, "|en|PORTUGUESE", "", kWesternLanguageGroup},
+    {15, "|en|CZECH", "", kEasternLanguageGroup},
+    {13, "|en|POLISH", "", kEasternLanguageOnDisplayType4},
+    {14, "|en|RUSSIAN", "", kEasternLanguageOnDisplayType4},
+    {7, "|en|NORSK", "", kEasternLanguageGroup},
+    {8, "|en|SVENSKA", "", kEasternLanguageGroup},
+    {9, "|en|SUOMI", "", kEasternLanguageGroup},
+    {10, "|en|BAHASA INDONESIA", "", kAsianLanguageGroup},
+    {11, "|en|JAPANESE", "", kAsianLanguageGroup},
+};
+
+inline constexpr EnumDef kAccessLevels[] = {
+    {0, "|en|LOCKED|de|VERRIEGELT|fr|VERROUILLE|it|BLOCCATO"},
+    {1, "|en|ACCESS CUSTOMER|de|ZUGRIFF KUNDE|fr|ACCES CLIENT|it|ACCESSO CLIENTE"},
+    {2, "|en|ACCESS SERVICE|de|ZUGRIFF SERVICE|fr|ACCES SERVICE|it|ACCESSO SERVIZIO"},
+    {3, "|en|ACCESS ADMINISTR"},
+};
+
+// What a display line can show. The oscillation readings are for service staff only; the test
+// points for the administrator only.
+inline constexpr std::string_view kShowMassFlow =
+    "|en|MASS FLOW|de|MASSEFLUSS|fr|DEBIT MASSIQUE|it|PORTATA MASSICA";
+inline constexpr std::string_view kShowMassFlowPercent =
+    "|en|MASS FLOW IN %|de|MASSEFLUSS IN %|fr|DEBIT MASS. EN %|it|PORT.MASS. IN %";
+inline constexpr std::string_view kShowVolumeFlow =
+    "|en|VOLUME FLOW|de|VOLUMENFLUSS|fr|DEBIT VOLUMIQUE|it|PORTATA VOLUM.";
+inline constexpr std::string_view kShowVolumeFlowPercent =
+    "|en|VOLUME FLOW IN %|de|VOLUMENFL. IN %|fr|DEBIT VOL. EN %|it|PORT.VOLUM. IN %";
+inline constexpr std::string_view kShowDensity = "|en|DENSITY|de|DICHTE|fr|DENSITE|it|DENSITA";
+inline constexpr std::string_view kShowTemperature =
+    "|en|TEMPERATURE|de|TEMPERATUR|fr|TEMPERATURE|it|TEMPERATURA";
+inline constexpr std::string_view kShowTotalizer1 =
+    "|en|TOTALIZER 1|de|SUMMENZAEHLER 1|fr|TOTALISATEUR 1|it|TOTALIZZATORE 1";
+inline constexpr std::string_view kShowTotalizer2 =
+    "|en|TOTALIZER 2|de|SUMMENZAEHLER 2|fr|TOTALISATEUR 2|it|TOTALIZZATORE 2";
+inline constexpr std::string_view kShowCorrectedVolumeFlow =
+    "|en|COR. VOLUME FLOW|de|NORMVOLUMENFLUSS|fr|DEBIT VOL. CORR.|it|PORTATA VOL.COR.";
+inline constexpr std::string_view kShowCorrectedVolumeFlowPercent =
+    "|en|COR.VOLFLOW IN %|de|NORMVOL.FL. IN %|fr|DEB.VOL.COR.EN %|it|PORT.VOL.COR. %";
+inline constexpr std::string_view kShowReferenceDensity =
+    "|en|REF. DENSITY|de|NORMDICHTE|fr|DENSITE REF.|it|DENSITA RIF.";
+inline constexpr std::string_view kShowOscillationFrequency =
+    "|en|OSCILL. FREQ.|de|SCHWINGFREQUENZ|fr|FREQ. OSCILL.|it|FREQ. OSCILL.";
+inline constexpr std::string_view kShowExciterCurrent =
+    "|en|EXCITER CURR.|de|ERREGERSTROM|fr|COURANT EXCIT.|it|CORRENTE ECCIT.";
+
+inline constexpr EnumDef kDisplayLine1Values[] = {
+    {0, kOffOn[0].text},
+    {1, kShowMassFlow},
+    {2, kShowMassFlowPercent},
+    {3, kShowVolumeFlow},
+    {4, kShowVolumeFlowPercent},
+    {5, kShowDensity},
+    {6, kShowTemperature},
+    {7, kShowTotalizer1, "", kTotalizer1Assigned},
+    {34, kShowTotalizer2, "", kTotalizer2Assigned},
+    {35, kShowCorrectedVolumeFlow},
+    {36, kShowCorrectedVolumeFlowPercent},
+    {38, kShowReferenceDensity},
+    {39, kShowOscillationFrequency, "", kAtServiceAccess},
+    {40, kShowExciterCurrent, "", kAtServiceAccess},
+};
+
+/// Line 2 also offers the texts and the bar graphs.
+inline constexpr EnumDef kDisplayLine2Values[] = {
+    {0, kOffOn[0].text},
+    {1, kShowMassFlow},
+    {2, kShowMassFlowPercent},
+    {3, kShowVolumeFlow},
+    {4, kShowVolumeFlowPercent},
+    {5, kShowDensity},
+    {6, kShowTemperature},
+    {7, kShowTotalizer1, "", kTotalizer1Assigned},
+    {8, "|en|TAG NAME|de|MESSSTELLENBEZNG|fr|NOM REPERE|it|NOME TAG"},
+    {9, "|en|OPER/SYS.CONDIT.|de|BETRIEB/SYS.ZUST|fr|ETAT FONCT./SYS.|it|STATO FUNZ./SIS."},
+    {10, "|en|DISPL. FLOW DIR.|de|ANZ.FLIESSRICHT.|fr|AFF.SENS ECOUL.|it|VISUAL.DIR.FLUS."},
+    {11, "|en|MASS.FL.BARGR.%|de|MASSEFL.BALKEN %|fr|BARGR.DEB.MASS.%|it|BARGR.PORT.MASS%"},
+    {12, "|en|VOL.FLOW BARGR.%|de|VOL.FL.BALKEN %|fr|BARGR.DEB.VOL.%|it|BARGR.PORT.VOL.%"},
+    {14, "|en|TESTPOINTS|de|TESTPUNKTE|fr|POINTS DE TEST|it|PUNTI DI TEST", "",
+     kAtAdministratorAccess},
+    {34, kShowTotalizer2, "", kTotalizer2Assigned},
+    {35, kShowCorrectedVolumeFlow},
+    {36, kShowCorrectedVolumeFlowPercent},
+    {37, "|en|COR.VOL.FL.BAR.%|de|NORMVOL.BALKEN %|fr|BARGR.DEB.V.COR%|it|BARGR.P.VOL.COR%"},
+    {38, kShowReferenceDensity},
+    {39, kShowOscillationFrequency, "", kAtServiceAccess},
+    {40, kShowExciterCurrent, "", kAtServiceAccess},
+};
+
+inline constexpr EnumDef kDisplayFormats[] = {
+    {0, "|en|xxxxx."}, {1, "|en|xxxx.x"}, {2, "|en|xxx.xx"}, {3, "|en|xx.xxx"}, {4, "|en|x.xxxx"},
+};
+
+inline constexpr EnumDef kDisplayTypes[] = {
+    {0, "|en|TYPE NONE"},    {1, "|en|TYPE 1"}, {2, "|en|TYPE 2"},
+    {3, "|en|TYPE UNKNOWN"}, {4, "|en|TYPE 3"},
+};
+
+/// The offline configuration must learn the access level the new code grants.
+inline constexpr std::string_view kAccessCodeEdited[] = {"update_access_offline"};
+/// The device decides what a code grants and counts the attempts; read the outcome back.
+inline constexpr std::string_view kAccessCodeWritten[] = {
+    "rd_HMISTATELOCKING", "rd_HMIACCESSCODECOUNTER", "rd_HMIACCESSCODE"};
+/// The selection only starts the test; the method sends it and switches the selector back.
+inline constexpr std::string_view kDisplayTestEdited[] = {"HMITST_START"};
+
+inline constexpr std::string_view kHundredPercentLabel =
+    "|en|100%-VALUE|de|100%-WERT|fr|VALEUR 100%|it|VALORE 100%";
+
+}  // namespace hmi
 
 inline constexpr VariableRow kHmiVariables[] = {
-    {.name = "HMILANGUAGE"},
-    {.name = "HMIACCESSCODE"},
-    {.name = "HMIPRIVATECODE"},
-    {.name = "HMISTATELOCKING"},
-    {.name = "HMIACCESSCODECOUNTER"},
-    {.name = "HMIASSIGNLINE"},
-    {.name = "HMIASSIGNLINE2"},
-    {.name = "HMIHUNDREDPERCENTMASSFLOW"},
-    {.name = "HMIHUNDREDPERCENTVOLFLOW"},
-    {.name = "HMIHUNDREDPERCVALSTDVOLFL"},
-    {.name = "HMIFORMAT"},
-    {.name = "HMIDAMPING"},
-    {.name = "HMILCDCONTRAST"},
-    {.name = "HMILCDBACKLIGHT"},
-    {.name = "HMITST_LOCAL"},
-    {.name = "HMITST"},
-    {.name = "HMIDISPLAYTYPE"},
+    {.name = "HMILANGUAGE",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Always,
+     .label = "|en|LANGUAGE|de|SPRACHE|fr|LANGUE|it|LINGUA",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .type = ddc::kEnumeratedType,
+     .size = 1,
+     .code_limit = 46,
+     .entries = hmi::kDisplayLanguages},
+    // Always writable: entering a code is how a locked device is opened.
+    {.name = "HMIACCESSCODE",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Always,
+     .label = "|en|ACCESS CODE|de|ZUGRIFFSCODE|fr|CODE D'ACCES|it|CODICE ACCESSO",
+     .classes = {kClassFunctionBlock},
+     .handling = kReadWrite,
+     .post_edit = hmi::kAccessCodeEdited,
+     .post_write = hmi::kAccessCodeWritten,
+     .type = ddc::kFloatType,
+     .display_format = "4.0f",
+     .edit_format = "4.0f",
+     .min = {0},
+     .max = {9999}},
+    // A locked device must not reveal its private code.
+    {.name = "HMIPRIVATECODE",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = [](const Reader& r) { return r(L >= 1); },
+     .label = "|en|DEF.PRIVATE CODE|de|DEF.PRIVATCODE|fr|DEF.CODE PRIVE|it|DEF.CODICE PRIV.",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .type = ddc::kFloatType,
+     .display_format = "4.0f",
+     .edit_format = "4.0f",
+     .min = {0},
+     .max = {9999}},
+    // Only the device changes the access level, in answer to an access code.
+    {.name = "HMISTATELOCKING",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Always,
+     .label = "|en|STATUS ACCESS|de|STATUS ZUGRIFF|fr|ETAT ACCES|it|STATO ACCESSO",
+     .classes = {kClassFunctionBlock},
+     .handling = kReadOnly,
+     .type = ddc::kEnumeratedType,
+     .size = 1,
+     .code_limit = 3,
+     .entries = hmi::kAccessLevels},
+    {.name = "HMIACCESSCODECOUNTER",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Always,
+     .label = "|en|ACCESS CODE CNTR|de|ZUGRIFFSZAEHLER|fr|COMPT.CODE ACCES|it|CONT.CODICE ACC.",
+     .classes = {kClassFunctionBlock},
+     .handling = kReadOnly,
+     .type = ddc::kFloatType,
+     .display_format = "7.0f"},
+    // The code limits are the device's range, wider than the codes offered here.
+    {.name = "HMIASSIGNLINE",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Always,
+     .label = "|en|ASSIGN LINE 1|de|ZUORD. ZEILE 1|fr|AFFECT. LIGNE 1|it|ASSEGN. RIGA 1",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .type = ddc::kEnumeratedType,
+     .size = 1,
+     .code_limit = 81,
+     .entries = hmi::kDisplayLine1Values},
+    {.name = "HMIASSIGNLINE2",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Always,
+     .label = "|en|ASSIGN LINE 2|de|ZUORD. ZEILE 2|fr|AFFECT. LIGNE 2|it|ASSEGN. RIGA 2",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .type = ddc::kEnumeratedType,
+     .size = 1,
+     .code_limit = 95,
+     .entries = hmi::kDisplayLine2Values},
+    {.name = "HMIHUNDREDPERCENTMASSFLOW",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = hmi::kMassFlowShareShown,
+     .label = hmi::kHundredPercentLabel,
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .unit = UnitBy(kUnitByMassFlow),
+     .type = ddc::kFloatType,
+     .display_format = "7.6f",
+     .edit_format = "7.6f",
+     .min = {-1e21},
+     .max = {1e21}},
+    {.name = "HMIHUNDREDPERCENTVOLFLOW",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = hmi::kVolumeFlowShareShown,
+     .label = hmi::kHundredPercentLabel,
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .unit = UnitBy(kUnitByVolumeFlow),
+     .type = ddc::kFloatType,
+     .display_format = "7.6f",
+     .edit_format = "7.6f",
+     .min = {-1e21},
+     .max = {1e21}},
+    {.name = "HMIHUNDREDPERCVALSTDVOLFL",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = hmi::kCorrectedVolumeFlowShareShown,
+     .label = hmi::kHundredPercentLabel,
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .unit = UnitBy(kUnitByCorrectedVolumeFlow),
+     .type = ddc::kFloatType,
+     .display_format = "5.4f",
+     .edit_format = "5.4f",
+     .min = {-1e21},
+     .max = {1e21}},
+    {.name = "HMIFORMAT",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = hmi::kFormattedNumberShown,
+     .label = "|en|FORMAT|de|FORMAT|fr|FORMAT|it|FORMATO",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .type = ddc::kEnumeratedType,
+     .size = 1,
+     .code_limit = 4,
+     .entries = hmi::kDisplayFormats},
+    {.name = "HMIDAMPING",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Always,
+     .label = "|en|DISPLAY DAMPING|de|ANZEIGEDAEMPFUNG|fr|AMORT. AFFICHAGE|it|SMORZAM.DISPLAY",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .unit = ConstantUnit("|en|s"),
+     .type = ddc::kFloatType,
+     .display_format = "4.0f",
+     .edit_format = "4.0f",
+     .min = {0},
+     .max = {100}},
+    // A minimum of 10 % keeps the display readable.
+    {.name = "HMILCDCONTRAST",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Always,
+     .label = "|en|CONTRAST LCD|de|KONTRAST LCD|fr|CONTRASTE LCD|it|CONTRASTO LCD",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .unit = ConstantUnit("|en|%"),
+     .type = ddc::kFloatType,
+     .display_format = "4.0f",
+     .edit_format = "4.0f",
+     .min = {10},
+     .max = {100}},
+    {.name = "HMILCDBACKLIGHT",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Always,
+     .label = "|en|BACKLIGHT|de|BELEUCHTUNG|fr|RETROECLAIRAGE|it|RETROILLUMINAZ.",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .unit = ConstantUnit("|en|%"),
+     .type = ddc::kFloatType,
+     .display_format = "4.0f",
+     .edit_format = "4.0f",
+     .min = {0},
+     .max = {100}},
+    // Held by the host: the device parameter below is written by the post-edit method.
+    {.name = "HMITST_LOCAL",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Always,
+     .label = "|en|TEST DISPLAY|de|TEST ANZEIGE|fr|TEST AFFICHAGE|it|TEST DISPLAY",
+     .classes = {kClassLocal},
+     .handling = kWritableByCustomer,
+     .post_edit = hmi::kDisplayTestEdited,
+     .type = ddc::kEnumeratedType,
+     .size = 1,
+     .code_limit = 1,
+     .entries = kOffOn},
+    {.name = "HMITST",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Always,
+     .label = "|en|TEST DISPLAY (INTERNAL)|de|TEST ANZEIGE (INTERN)|fr|TEST AFFICHAGE "
+              "(INTERNE)|it|TEST DISPLAY (INTERNO)",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .type = ddc::kUnsignedType,
+     .size = 1},
+    // A commissioning setting, shown to the administrator only.
+    {.name = "HMIDISPLAYTYPE",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kAtAdministratorAccess,
+     .label = "|en|DISPLAY TYPE|de|ANZEIGETYP|fr|TYPE AFFICHAGE|it|TIPO DISPLAY",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .type = ddc::kEnumeratedType,
+     .size = 1,
+     .code_limit = 4,
+     .entries = hmi::kDisplayTypes},
 };
 
 }  // namespace cv80

@@ -27,6 +27,10 @@ class DDC_API ArrayElementList : public Object {
   /// (0, 0) appends.
   virtual void Add(const Ref<ArrayElement>& element, std::int32_t& before,
                    std::int32_t& after) = 0;
+  /// The number of elements; index types read their index values through it.
+  virtual std::int32_t Count() = 0;
+  /// The element at a position, 0 the first.
+  virtual Ref<ArrayElement> Item(std::int32_t position) = 0;
 };
 
 class DDC_API ArrayItem : public Object {

@@ -1,0 +1,427 @@
+// The subcommands of ddhost: loading the component, running requests, printing answers.
+#include "commands.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "ddc/data_model.hpp"
+#include "ddc/module.hpp"
+#include "ddc/registration.hpp"
+#include "ddhost/describe.hpp"
+#include "ddhost/host.hpp"
+
+namespace ddhost::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// A loaded component. Members are released in reverse order, so the module's objects go before
+/// the module itself.
+struct Component {
+  std::shared_ptr<ddc::Module> module;
+  std::string prefix;
+  Ref<ddc::IDDDataModel> model;
+  Ref<ddc::IKernelInformation> info;
+};
+
+fs::path ModulePath(const GlobalOptions& globals) {
+  return globals.module.empty() ? DefaultModulePath() : fs::path(globals.module);
+}
+
+std::shared_ptr<ddc::Module> LoadModule(const GlobalOptions& globals) {
+  try {
+    return ddc::Module::Load(ModulePath(globals));
+  } catch (const ddc::ModuleError& e) {
+    throw ddc::ModuleError(std::string(e.what()) + "; choose the module with --module PATH");
+  }
+}
+
+// The program ids are "<prefix>.DDDataModel" and "<prefix>.KernelInformation"; the prefix is the
+// module's internal name.
+std::string ComponentPrefix(const ddc::Module& module) {
+  try {
+    std::optional<std::string> name = module.Resources().Version().String("InternalName");
+    if (name && !name->empty()) return *name;
+  } catch (const ddc::ResourceError&) {
+    // A module without a readable version record is still named by its file.
+  }
+  return module.Path().stem().string();
+}
+
+Component LoadComponent(const GlobalOptions& globals, bool with_data_model) {
+  Component component;
+  component.module = LoadModule(globals);
+  component.prefix = ComponentPrefix(*component.module);
+  if (with_data_model) {
+    component.model =
+        component.module->Create<ddc::IDDDataModel>(component.prefix + ".DDDataModel");
+  }
+  component.info =
+      component.module->Create<ddc::IKernelInformation>(component.prefix + ".KernelInformation");
+  return component;
+}
+
+void AttachComponent(Host& host, const Component& component) {
+  try {
+    host.Attach(component.model);
+  } catch (const std::exception& e) {
+    throw ddc::ModuleError(component.module->Path().string() +
+                           ": registering the items failed: " + e.what());
+  }
+}
+
+std::vector<NamedValue> GatherValues(const ValueOptions& options) {
+  std::vector<NamedValue> given;
+  if (!options.config.empty()) given = LoadConfig(options.config);
+  std::vector<NamedValue> sets = ParseAssignments(options.sets);
+  given.insert(given.end(), sets.begin(), sets.end());
+  // A later value of the same name wins; the first mention keeps its place.
+  std::vector<NamedValue> merged;
+  for (NamedValue& v : given) {
+    auto same = std::find_if(merged.begin(), merged.end(),
+                             [&](const NamedValue& m) { return m.name == v.name; });
+    if (same != merged.end()) {
+      *same = std::move(v);
+    } else {
+      merged.push_back(std::move(v));
+    }
+  }
+  return merged;
+}
+
+void ApplyValues(Host& host, const std::vector<NamedValue>& values) {
+  for (const NamedValue& v : values) {
+    try {
+      host.SetValue(v.name, v.value);
+    } catch (const InputError& e) {
+      throw InputError(v.origin + ": " + e.what());
+    }
+  }
+}
+
+std::vector<std::int32_t> PluralKinds(const std::vector<std::string>& words) {
+  std::vector<std::int32_t> kinds;
+  for (const std::string& word : words) {
+    std::optional<std::int32_t> kind = KindFromPlural(word);
+    if (!kind) {
+      throw InputError("unknown kind \"" + word + "\"; use one of: " + PluralKindWords());
+    }
+    kinds.push_back(*kind);
+  }
+  return kinds;
+}
+
+std::string Dump(const Json& doc) {
+  return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void PrintNotes(const Host& host) {
+  for (const std::string& note : host.Notes()) std::cerr << "ddhost: note: " << note << '\n';
+}
+
+Json IconJson(const Ref<ddc::Picture>& picture) {
+  if (!picture) return nullptr;
+  bool mask = false;
+  for (int y = 0; y < picture->Height() && !mask; ++y) {
+    for (int x = 0; x < picture->Width() && !mask; ++x) mask = picture->Transparent(x, y);
+  }
+  return {{"width", picture->Width()},
+          {"height", picture->Height()},
+          {"bits", picture->BitsPerPixel()},
+          {"has_mask", mask}};
+}
+
+std::string Dotted(const std::array<std::uint16_t, 4>& parts) {
+  return std::to_string(parts[0]) + "." + std::to_string(parts[1]) + "." +
+         std::to_string(parts[2]) + "." + std::to_string(parts[3]);
+}
+
+Json InfoJson(const Component& component) {
+  const Ref<ddc::IKernelInformation>& info = component.info;
+  Json doc = Json::object();
+  doc["module"] = component.module->Path().string();
+  doc["prefix"] = component.prefix;
+  const Json identity = ComponentJson(info);
+  for (const auto& [key, value] : identity.items()) doc[key] = value;
+  doc["ext_menu_entry_0"] = info->ExtMenuEntry(0);
+  doc["icons"] = {{"manufacturer", IconJson(info->ManufacturerIcon())},
+                  {"device", IconJson(info->DeviceIcon())}};
+  ddc::ResourceTable resources = component.module->Resources();
+  ddc::VersionRecord version = resources.Version();
+  Json strings = Json::object();
+  for (const auto& [key, value] : version.strings) strings[key] = value;
+  doc["resources"] = {{"string_1000", resources.String(1000)},
+                      {"version",
+                       {{"file_version", Dotted(version.file_version)},
+                        {"product_version", Dotted(version.product_version)},
+                        {"os", version.os},
+                        {"file_type", version.file_type},
+                        {"language", version.language},
+                        {"code_page", version.code_page},
+                        {"strings", strings}}}};
+  return doc;
+}
+
+void PrintInfoText(const Json& doc) {
+  auto text = [](const Json& value) { return Dump(value); };
+  std::cout << "module: " << doc["module"].get<std::string>() << '\n';
+  std::cout << "program id prefix: " << doc["prefix"].get<std::string>() << '\n';
+  for (const char* key : {"manufacturer", "device", "description", "version", "server_name",
+                          "server_path", "help_file"}) {
+    std::string label = key;
+    std::replace(label.begin(), label.end(), '_', ' ');
+    std::cout << label << ": " << text(doc[key]) << '\n';
+  }
+  for (const auto& [id, name] : doc["std_menus"].items()) {
+    std::cout << "standard menu " << id << ": " << text(name) << '\n';
+  }
+  std::cout << "extended menu entry 0: " << doc["ext_menu_entry_0"].get<std::int32_t>() << '\n';
+  for (const char* which : {"manufacturer", "device"}) {
+    const Json& icon = doc["icons"][which];
+    std::cout << which << " icon: ";
+    if (icon.is_null()) {
+      std::cout << "none\n";
+    } else {
+      std::cout << icon["width"].get<int>() << "x" << icon["height"].get<int>() << ", "
+                << icon["bits"].get<int>() << " bits"
+                << (icon["has_mask"].get<bool>() ? ", with mask" : ", no mask") << '\n';
+    }
+  }
+  const Json& resources = doc["resources"];
+  const Json& version = resources["version"];
+  std::cout << "string 1000: " << text(resources["string_1000"]) << '\n';
+  std::cout << "file version: " << version["file_version"].get<std::string>() << '\n';
+  std::cout << "product version: " << version["product_version"].get<std::string>() << '\n';
+  std::cout << "os: " << version["os"].get<std::uint32_t>() << '\n';
+  std::cout << "file type: " << version["file_type"].get<std::uint32_t>() << '\n';
+  std::cout << "language: " << version["language"].get<std::uint32_t>() << '\n';
+  std::cout << "code page: " << version["code_page"].get<std::uint32_t>() << '\n';
+  for (const auto& [key, value] : version["strings"].items()) {
+    std::cout << key << ": " << text(value) << '\n';
+  }
+}
+
+// Registration replaces the registry file atomically; a folder that cannot be written fails it
+// only inside the module, so ddhost names the problem first.
+void CheckRegistryWritable(const fs::path& file) {
+  std::error_code error;
+  std::string why;
+  if (fs::exists(file, error)) {
+    if (::access(file.c_str(), W_OK) != 0) why = std::strerror(errno);
+  }
+  fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  fs::path probe = folder;
+  while (why.empty() && !probe.empty() && !fs::exists(probe, error)) {
+    if (probe == probe.parent_path()) break;
+    probe = probe.parent_path();
+  }
+  if (why.empty()) {
+    if (probe.empty() || !fs::exists(probe, error)) {
+      why = "none of its folders exists";
+    } else if (!fs::is_directory(probe, error)) {
+      why = probe.string() + " is not a folder";
+    } else if (::access(probe.c_str(), W_OK) != 0) {
+      why = probe.string() + ": " + std::strerror(errno);
+    }
+  }
+  if (!why.empty()) {
+    throw InputError("the registry file " + file.string() + " cannot be written (" + why +
+                     "); choose a writable file with the environment variable DDC_REGISTRY_FILE");
+  }
+}
+
+bool SameFile(const std::string& a, const fs::path& b) {
+  std::error_code error;
+  return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
+}
+
+std::vector<ddc::ClassRegistration> ClassesOf(const ddc::ComponentRegistry& registry,
+                                              const fs::path& module) {
+  std::vector<ddc::ClassRegistration> out;
+  for (const ddc::ClassRegistration& c : registry.Classes()) {
+    if (SameFile(c.module, module)) out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+fs::path DefaultModulePath() {
+  std::error_code error;
+  fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  fs::path folder = error ? fs::current_path(error) : exe.parent_path();
+  return folder / DDHOST_DEFAULT_MODULE;
+}
+
+int RunInfo(const GlobalOptions& globals, bool json) {
+  Component component = LoadComponent(globals, false);
+  Json doc = InfoJson(component);
+  if (json) {
+    std::cout << Dump(doc) << '\n';
+  } else {
+    PrintInfoText(doc);
+  }
+  return kExitOk;
+}
+
+int RunItems(const GlobalOptions& globals, const std::vector<std::string>& words, bool json) {
+  std::vector<std::int32_t> kinds = PluralKinds(words);
+  Component component;
+  Host host;
+  component = LoadComponent(globals, true);
+  AttachComponent(host, component);
+  Json list = Json::array();
+  std::string text;
+  for (const Ref<HostItemEntry>& entry : host.Items()) {
+    const std::int32_t kind = entry->base().item_kind();
+    if (!kinds.empty() && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) continue;
+    const std::string name = entry->base().name();
+    list.push_back({{"name", name}, {"kind", kind}});
+    text += std::to_string(kind) + " " + name + "\n";
+  }
+  if (json) {
+    std::cout << Dump(list) << '\n';
+  } else {
+    std::cout << text;
+  }
+  return kExitOk;
+}
+
+int RunDescribe(const GlobalOptions& globals, const DescribeArgs& args) {
+  DescribeOptions options;
+  options.kinds = PluralKinds(args.kinds);
+  options.names = args.names;
+  options.values = GatherValues(args.values);
+  Component component;
+  Host host;
+  host.Context().methods.language = globals.lang;
+  component = LoadComponent(globals, true);
+  AttachComponent(host, component);
+  ApplyValues(host, options.values);
+  std::vector<std::string> failures;
+  Json doc = Describe(host, component.info, options, failures);
+  std::cout << Dump(doc) << '\n';
+  PrintNotes(host);
+  for (const std::string& failure : failures) {
+    std::cerr << "ddhost: the component failed a request about " << failure << '\n';
+  }
+  return failures.empty() ? kExitOk : kExitDevice;
+}
+
+int RunTrace(const GlobalOptions& globals, const TraceArgs& args) {
+  std::optional<std::int32_t> kind = KindFromSingular(args.kind);
+  if (!kind) {
+    throw InputError("unknown kind \"" + args.kind + "\"; use one of: " + SingularKindWords());
+  }
+  const std::map<std::string, Op> ops = {
+      {"attrs", Op::Attrs}, {"validity", Op::Validity}, {"body", Op::Body}};
+  auto op = ops.find(args.op);
+  if (op == ops.end()) {
+    throw InputError("unknown --op \"" + args.op + "\"; use one of: attrs validity body");
+  }
+  if (OperationName(*kind, op->second).empty()) {
+    throw InputError("--op " + args.op + " does not apply to a " + args.kind + "; " +
+                     (op->second == Op::Body ? "only methods have a body"
+                                             : "only variables and methods have a validity"));
+  }
+  if (args.abort_at && *args.abort_at < 1) {
+    throw InputError("--abort-at " + std::to_string(*args.abort_at) +
+                     ": give the number of the dialogue or send to abort at, 1 or more");
+  }
+  std::vector<NamedValue> values = GatherValues(args.values);
+  Component component;
+  Host host;
+  MethodSession& session = host.Context().methods;
+  session.language = globals.lang;
+  session.ui = std::make_shared<ScriptedUi>(args.inputs);
+  session.abort_at = args.abort_at;
+  component = LoadComponent(globals, true);
+  AttachComponent(host, component);
+  ApplyValues(host, values);
+  TraceResult result = host.Trace(*kind, op->second, args.name);
+  for (const std::string& line : result.lines) std::cout << line << '\n';
+  std::cout.flush();
+  PrintNotes(host);
+  if (result.error) {
+    std::cerr << "ddhost: " << OperationName(*kind, op->second) << "(" << Quote(args.name)
+              << ") failed: " << *result.error << '\n';
+    return kExitDevice;
+  }
+  return kExitOk;
+}
+
+int RunRegister(const GlobalOptions& globals) {
+  std::shared_ptr<ddc::Module> module = LoadModule(globals);
+  ddc::ComponentRegistry registry;
+  CheckRegistryWritable(registry.File());
+  registry.Classes();  // a malformed registry is reported before the module touches it
+  module->RegisterServer();
+  std::vector<ddc::ClassRegistration> classes = ClassesOf(registry, module->Path());
+  if (classes.empty()) {
+    std::cerr << "ddhost: " << module->Path().string()
+              << " reported success but registered no class in " << registry.File().string()
+              << '\n';
+    return kExitDevice;
+  }
+  std::cout << "registered " << module->Path().string() << " in " << registry.File().string()
+            << ":\n";
+  for (const ddc::ClassRegistration& c : classes) {
+    std::cout << "  " << c.progid << " " << c.clsid << '\n';
+  }
+  return kExitOk;
+}
+
+int RunUnregister(const GlobalOptions& globals) {
+  std::shared_ptr<ddc::Module> module = LoadModule(globals);
+  ddc::ComponentRegistry registry;
+  CheckRegistryWritable(registry.File());
+  std::vector<ddc::ClassRegistration> before = ClassesOf(registry, module->Path());
+  module->UnregisterServer();
+  std::vector<ddc::ClassRegistration> after = ClassesOf(registry, module->Path());
+  std::vector<ddc::ClassRegistration> removed;
+  for (const ddc::ClassRegistration& c : before) {
+    if (std::find(after.begin(), after.end(), c) == after.end()) removed.push_back(c);
+  }
+  if (removed.empty()) {
+    std::cout << "nothing of " << module->Path().string() << " was registered in "
+              << registry.File().string() << '\n';
+    return kExitOk;
+  }
+  std::cout << "removed from " << registry.File().string() << ":\n";
+  for (const ddc::ClassRegistration& c : removed) {
+    std::cout << "  " << c.progid << " " << c.clsid << '\n';
+  }
+  return kExitOk;
+}
+
+int RunList(bool json) {
+  ddc::ComponentRegistry registry;
+  Json list = Json::array();
+  for (const ddc::ClassRegistration& c : registry.Classes()) {
+    std::error_code error;
+    list.push_back({{"progid", c.progid},
+                    {"clsid", c.clsid},
+                    {"module", c.module},
+                    {"module_exists", fs::is_regular_file(c.module, error)}});
+  }
+  if (json) {
+    std::cout << Dump(list) << '\n';
+    return kExitOk;
+  }
+  for (const Json& c : list) {
+    std::cout << c["progid"].get<std::string>() << "  " << c["clsid"].get<std::string>() << "  "
+              << c["module"].get<std::string>()
+              << (c["module_exists"].get<bool>() ? "" : "  (module file missing)") << '\n';
+  }
+  return kExitOk;
+}
+
+}  // namespace ddhost::cli

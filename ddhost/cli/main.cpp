@@ -1,0 +1,127 @@
+// ddhost: the reference host's command line.
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "commands.hpp"
+#include "ddc/errors.hpp"
+#include "ddhost/values.hpp"
+
+namespace {
+
+using namespace ddhost::cli;
+
+void AddValueOptions(CLI::App* command, ValueOptions& values) {
+  command->add_option("--set", values.sets, "Give a variable a current value (repeatable)")
+      ->type_name("NAME=VALUE")
+      ->allow_extra_args(false);
+  command->add_option("--config", values.config, "Load current values from a configuration file")
+      ->type_name("FILE");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"ddhost: the reference host for device-description components"};
+  app.set_version_flag("--version", "ddhost " DDHOST_VERSION);
+  app.require_subcommand(0, 1);
+  // Global options may also follow the subcommand.
+  app.fallthrough();
+
+  GlobalOptions globals;
+  app.add_option("--module", globals.module,
+                 "The component module to load (default: " DDHOST_DEFAULT_MODULE " beside ddhost)")
+      ->type_name("PATH");
+  app.add_option("--device", globals.device, "The device to talk to (default: the simulator)")
+      ->type_name("URI");
+  app.add_option("--lang", globals.lang, "Language of texts (default: en)")->type_name("CODE");
+  app.add_flag("--log-frames", globals.log_frames, "Print every HART frame on stderr");
+
+  bool info_json = false;
+  CLI::App* info = app.add_subcommand("info", "Show what the component says about itself");
+  info->add_flag("--json", info_json, "Print JSON");
+
+  std::vector<std::string> item_kinds;
+  bool items_json = false;
+  CLI::App* items = app.add_subcommand("items", "List the registered items");
+  items->add_option("--kind", item_kinds, "Only items of this kind (repeatable)")
+      ->type_name("KIND")
+      ->allow_extra_args(false);
+  items->add_flag("--json", items_json, "Print JSON");
+
+  DescribeArgs describe_args;
+  CLI::App* describe =
+      app.add_subcommand("describe", "Print what the component answers about its items (JSON)");
+  AddValueOptions(describe, describe_args.values);
+  describe->add_option("--kind", describe_args.kinds, "Only items of this kind (repeatable)")
+      ->type_name("KIND")
+      ->allow_extra_args(false);
+  describe->add_option("--name", describe_args.names, "Only the item of this name (repeatable)")
+      ->type_name("NAME")
+      ->allow_extra_args(false);
+
+  TraceArgs trace_args;
+  int abort_at = 0;
+  CLI::App* trace =
+      app.add_subcommand("trace", "Print every host call the component makes in one request");
+  trace
+      ->add_option("KIND", trace_args.kind,
+                   "variable command menu method relation array collection")
+      ->required();
+  trace->add_option("NAME", trace_args.name, "The item's name, passed to the component as given")
+      ->required();
+  trace->add_option("--op", trace_args.op, "attrs (default), validity or body")->type_name("OP");
+  AddValueOptions(trace, trace_args.values);
+  trace->add_option("--input", trace_args.inputs, "Answer of the next prompt (repeatable)")
+      ->type_name("VALUE")
+      ->allow_extra_args(false);
+  CLI::Option* abort_option =
+      trace->add_option("--abort-at", abort_at, "Abort from the N-th dialogue or send on")
+          ->type_name("N");
+
+  CLI::App* reg = app.add_subcommand("register", "Register the module's classes");
+  CLI::App* unreg = app.add_subcommand("unregister", "Remove the module's classes");
+
+  bool list_json = false;
+  CLI::App* list = app.add_subcommand("list", "List the installed classes");
+  list->add_flag("--json", list_json, "Print JSON");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e, std::cout, std::cerr);
+    return status == 0 ? kExitOk : kExitUsage;
+  }
+  if (abort_option->count() > 0) trace_args.abort_at = abort_at;
+
+  try {
+    if (*info) return RunInfo(globals, info_json);
+    if (*items) return RunItems(globals, item_kinds, items_json);
+    if (*describe) return RunDescribe(globals, describe_args);
+    if (*trace) return RunTrace(globals, trace_args);
+    if (*reg) return RunRegister(globals);
+    if (*unreg) return RunUnregister(globals);
+    if (*list) return RunList(list_json);
+    std::cerr << "ddhost: give a subcommand: info, items, describe, trace, register, unregister "
+                 "or list (see ddhost --help)\n";
+    return kExitUsage;
+  } catch (const ddhost::InputError& e) {
+    std::cerr << "ddhost: " << e.what() << '\n';
+    return kExitUsage;
+  } catch (const ddc::ModuleError& e) {
+    std::cerr << "ddhost: " << e.what() << '\n';
+    return kExitUsage;
+  } catch (const ddc::RegistryError& e) {
+    std::cerr << "ddhost: " << e.what() << '\n';
+    return kExitUsage;
+  } catch (const ddc::ResourceError& e) {
+    std::cerr << "ddhost: " << e.what() << '\n';
+    return kExitUsage;
+  } catch (const ddc::HostError& e) {
+    std::cerr << "ddhost: " << e.what() << '\n';
+    return kExitUsage;
+  } catch (const std::exception& e) {
+    std::cerr << "ddhost: unexpected failure: " << e.what() << '\n';
+    return kExitDevice;
+  }
+}

@@ -1,0 +1,84 @@
+// What a method run talks to: the user (dialogues), the device (commands) and the run's settings.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ddc/variant.hpp"
+
+namespace ddhost {
+
+/// The text of a LocalizedText in one language: the "|xx|" section of that language, else the
+/// English one (its "|en|" section or the untagged leading part), else the whole text when it
+/// has no sections. "|en|" alone and "" mean no text.
+std::string LocalizeText(std::string_view text, std::string_view language);
+
+/// The user side of method dialogues.
+class MethodUi {
+ public:
+  virtual ~MethodUi() = default;
+  /// Shows a text and waits until the user confirms it.
+  virtual void Show(const std::string& text) = 0;
+  /// Asks for a new value of a variable; nothing when the user gives none.
+  virtual std::optional<std::string> Prompt(const std::string& prompt,
+                                            const std::string& variable) = 0;
+};
+
+/// Answers prompts from a queue of prepared inputs and keeps a transcript of the dialogue.
+class ScriptedUi final : public MethodUi {
+ public:
+  explicit ScriptedUi(std::vector<std::string> inputs = {});
+  void Show(const std::string& text) override;
+  std::optional<std::string> Prompt(const std::string& prompt,
+                                    const std::string& variable) override;
+  const std::vector<std::string>& Transcript() const { return transcript_; }
+
+ private:
+  std::deque<std::string> inputs_;
+  std::vector<std::string> transcript_;
+};
+
+/// Turns a command number into a transaction with the device. Method runs send through it; the
+/// values are those the method sees (its own assignments over the current values).
+class CommandEngine {
+ public:
+  struct Reply {
+    std::int32_t response_code = 0;
+    std::int32_t device_status = 0;
+  };
+  using ValueLookup = std::function<ddc::Variant(const std::string&)>;
+
+  virtual ~CommandEngine() = default;
+  virtual Reply Send(std::int32_t command, const ValueLookup& values) = 0;
+};
+
+/// Stands in while there is no device link: records "would send command N" and answers success.
+class RecordingCommandEngine final : public CommandEngine {
+ public:
+  Reply Send(std::int32_t command, const ValueLookup& values) override;
+  const std::vector<std::string>& Sent() const { return sent_; }
+
+ private:
+  std::vector<std::string> sent_;
+};
+
+/// Settings and counters shared by every method context of one host.
+struct MethodSession {
+  std::shared_ptr<MethodUi> ui = std::make_shared<ScriptedUi>();
+  std::shared_ptr<CommandEngine> engine = std::make_shared<RecordingCommandEngine>();
+  /// IsAborted answers true once this many dialogues and sends have happened (1 = the first).
+  std::optional<int> abort_at;
+  /// Dialogues (acknowledge, prompt, response status) and sends so far.
+  int events = 0;
+  std::string language = "en";
+
+  bool Aborted() const { return abort_at && events >= *abort_at; }
+};
+
+}  // namespace ddhost

@@ -1,0 +1,60 @@
+// Current values of variables: the value store, value parsing and configuration files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ddc/variant.hpp"
+
+namespace ddhost {
+
+/// Input that the user gave was wrong (a value, a file, a name). The message says what and what to
+/// do; ddhost exits with status 2 and has done nothing.
+class InputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// A value given on the command line or in a configuration file: an integer (16-bit when it
+/// fits, else 32-bit), else a finite floating-point number, else the text as it is.
+ddc::Variant ParseValue(std::string_view text);
+
+/// The value a variable has before anything set it: 0 of the kind its type calls for, "" for
+/// texts, 16-bit 0 when the type is not known.
+ddc::Variant DefaultValue(std::optional<std::int32_t> type_code, std::optional<std::int16_t> size);
+
+struct NamedValue {
+  std::string name;
+  ddc::Variant value;
+  /// Where the value was given ("--set", "configuration FILE"), for messages.
+  std::string origin;
+};
+
+/// Parses NAME=VALUE arguments. Throws InputError for an argument without a name or '='.
+std::vector<NamedValue> ParseAssignments(const std::vector<std::string>& arguments);
+
+/// Reads a configuration file: {"values": {NAME: raw | {"value": raw, ...}, ...}, ...}. Other
+/// fields are ignored. Throws InputError naming the file and what is wrong with it.
+std::vector<NamedValue> LoadConfig(const std::filesystem::path& file);
+
+/// The host's current values. Variables that were never set are not stored: their value is the
+/// default of their type (DefaultValue).
+class ValueStore {
+ public:
+  void Set(const std::string& name, ddc::Variant value);
+  const ddc::Variant* Find(const std::string& name) const;
+  /// Grows at every change, so that derived state can tell whether it is stale.
+  std::uint64_t Revision() const { return revision_; }
+
+ private:
+  std::map<std::string, ddc::Variant, std::less<>> values_;
+  std::uint64_t revision_ = 0;
+};
+
+}  // namespace ddhost

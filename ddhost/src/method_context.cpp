@@ -1,0 +1,251 @@
+// Method runs: values seen and assigned by a method, dialogues, sends and aborts.
+#include "ddhost/method_context.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace ddhost {
+
+namespace {
+
+template <class Int>
+Int ToInteger(const ddc::Variant& value, const std::string& name, std::string_view where) {
+  const double number = value.to_number();
+  if (!std::isfinite(number) || number < static_cast<double>(std::numeric_limits<Int>::min()) ||
+      number > static_cast<double>(std::numeric_limits<Int>::max())) {
+    throw ddc::HostError(std::string(where) + ": the value " + value.to_string() + " of \"" + name +
+                         "\" does not fit into " + std::to_string(sizeof(Int) * 8) + " bits");
+  }
+  return static_cast<Int>(number);
+}
+
+}  // namespace
+
+void HostCharBuffer::SetSize(std::int32_t elements) {
+  auto call = Call("SetSize", elements);
+  if (elements < 0) {
+    throw ddc::HostError("CharBuffer.SetSize: a size of " + std::to_string(elements) +
+                         " elements is negative");
+  }
+  bytes_.assign(static_cast<std::size_t>(elements), '\0');
+}
+
+std::string HostCharBuffer::Text() {
+  auto call = Call("Text");
+  std::string text(bytes_.begin(), bytes_.end());
+  text.resize(std::min(text.size(), text.find('\0')));
+  return call.Return(text);
+}
+
+void HostCharBuffer::SetText(const std::string& text) {
+  auto call = Call("SetText", text);
+  std::fill(bytes_.begin(), bytes_.end(), '\0');
+  std::copy_n(text.begin(), std::min(text.size(), bytes_.size()), bytes_.begin());
+}
+
+void HostCharBuffer::ByteAt(std::int32_t index, std::int32_t& value) {
+  auto call = Call("ByteAt", index, value);
+  if (index < 0 || static_cast<std::size_t>(index) >= bytes_.size()) {
+    throw ddc::HostError("CharBuffer.ByteAt: index " + std::to_string(index) +
+                         " is outside a buffer of " + std::to_string(bytes_.size()) + " elements");
+  }
+  value = static_cast<unsigned char>(bytes_[static_cast<std::size_t>(index)]);
+}
+
+void HostCharBuffer::SetByte(std::int32_t index, std::int32_t value) {
+  if (index < 0 || static_cast<std::size_t>(index) >= bytes_.size()) {
+    throw ddc::HostError("CharBuffer: index " + std::to_string(index) + " is outside a buffer of " +
+                         std::to_string(bytes_.size()) + " elements");
+  }
+  bytes_[static_cast<std::size_t>(index)] = static_cast<char>(value & 0xFF);
+}
+
+MethodSession& HostMethodContext::Session() const {
+  if (!context_) throw ddc::HostError("MethodContext: the context belongs to no host");
+  return context_->methods;
+}
+
+Ref<HostVariableItem> HostMethodContext::Variable(const std::string& name,
+                                                  std::string_view where) const {
+  Ref<HostVariableItem> variable;
+  if (auto entry = table_->FindEntry(name, ddc::kVariableKind)) {
+    variable = entry->As<HostVariableItem>();
+  }
+  if (!variable) {
+    throw ddc::HostError(std::string(where) + ": no variable is named \"" + name + "\"");
+  }
+  return variable;
+}
+
+ddc::Variant HostMethodContext::Read(const std::string& name, std::string_view where) const {
+  Ref<HostVariableItem> variable = Variable(name, where);
+  if (auto it = assignments_.find(name); it != assignments_.end()) return it->second;
+  return variable->CurrentValue();
+}
+
+void HostMethodContext::Assign(const std::string& name, ddc::Variant value,
+                               std::string_view where) {
+  Variable(name, where);
+  assignments_[name] = std::move(value);
+}
+
+CommandEngine::Reply HostMethodContext::Send(std::int32_t command) {
+  MethodSession& session = Session();
+  ++session.events;
+  return session.engine->Send(
+      command, [this](const std::string& name) { return Read(name, "MethodContext.SendCommand"); });
+}
+
+void HostMethodContext::IsAborted(ddc::HBool& aborted) {
+  auto call = Call("IsAborted", aborted);
+  aborted = ddc::to_hbool(Session().Aborted());
+}
+
+std::vector<Ref<ddc::ItemRef>> HostMethodContext::AbortMethods() {
+  auto call = Call("AbortMethods");
+  return call.Return(abort_refs_);
+}
+
+void HostMethodContext::SetStatusHandling(std::int32_t mask, std::int32_t handling) {
+  auto call = Call("SetStatusHandling", mask, handling);
+  status_mask_ = mask;
+  status_handling_ = handling;
+}
+
+void HostMethodContext::SetResponseHandling(std::int32_t handling) {
+  auto call = Call("SetResponseHandling", handling);
+  response_handling_ = handling;
+}
+
+void HostMethodContext::SetXmtrStatusHandling(std::int32_t mask, std::int32_t handling) {
+  auto call = Call("SetXmtrStatusHandling", mask, handling);
+  xmtr_status_mask_ = mask;
+  xmtr_status_handling_ = handling;
+}
+
+void HostMethodContext::SetXmtrResponseHandling(std::int32_t handling) {
+  auto call = Call("SetXmtrResponseHandling", handling);
+  xmtr_response_handling_ = handling;
+}
+
+void HostMethodContext::Acknowledge(const std::string& text, const ddc::Variant& variables) {
+  auto call = Call("Acknowledge", text, variables);
+  MethodSession& session = Session();
+  ++session.events;
+  session.ui->Show(text);
+}
+
+void HostMethodContext::AddAbortMethod(const std::string& method, ddc::HBool& ok) {
+  auto call = Call("AddAbortMethod", method, ok);
+  const bool known = static_cast<bool>(table_->FindEntry(method, ddc::kMethodKind));
+  if (known) {
+    abort_methods_.push_back(method);
+    auto ref = MakeHost<HostItemRef>(context_, method, ddc::kMethodKind);
+    abort_refs_.push_back(Ref<ddc::ItemRef>(ref));
+  }
+  ok = ddc::to_hbool(known);
+}
+
+void HostMethodContext::PutFloat(const std::string& name, float value, ddc::HBool& ok) {
+  auto call = Call("PutFloat", name, value, ok);
+  const bool known = static_cast<bool>(table_->FindEntry(name, ddc::kVariableKind));
+  if (known) assignments_[name] = ddc::Variant::f64(static_cast<double>(value));
+  ok = ddc::to_hbool(known);
+}
+
+void HostMethodContext::AssignInteger(const std::string& name, std::int16_t value) {
+  auto call = Call("AssignInteger", name, value);
+  Assign(name, ddc::Variant::i16(value), "MethodContext.AssignInteger");
+}
+
+void HostMethodContext::ShowResponseStatus(std::int32_t command, std::int32_t response_code) {
+  auto call = Call("ShowResponseStatus", command, response_code);
+  MethodSession& session = Session();
+  ++session.events;
+  session.ui->Show("command " + std::to_string(command) + ": response code " +
+                   std::to_string(response_code));
+}
+
+double HostMethodContext::GetFloat(const std::string& name) {
+  auto call = Call("GetFloat", name);
+  return call.Return(Read(name, "MethodContext.GetFloat").to_number());
+}
+
+void HostMethodContext::PromptValue(const std::string& prompt, const ddc::Variant& variables,
+                                    const std::string& name) {
+  auto call = Call("PromptValue", prompt, variables, name);
+  Variable(name, "MethodContext.PromptValue");
+  MethodSession& session = Session();
+  ++session.events;
+  std::optional<std::string> input = session.ui->Prompt(prompt, name);
+  if (!input) {
+    throw ddc::HostError("MethodContext.PromptValue: no input is left for the prompt of \"" + name +
+                         "\"; give one more with --input VALUE");
+  }
+  assignments_[name] = ParseValue(*input);
+}
+
+void HostMethodContext::PutInteger(const std::string& name, std::int16_t value) {
+  auto call = Call("PutInteger", name, value);
+  Assign(name, ddc::Variant::i16(value), "MethodContext.PutInteger");
+}
+
+std::int16_t HostMethodContext::IntegerValue(const std::string& name) {
+  auto call = Call("IntegerValue", name);
+  return call.Return(ToInteger<std::int16_t>(Read(name, "MethodContext.IntegerValue"), name,
+                                             "MethodContext.IntegerValue"));
+}
+
+std::int16_t HostMethodContext::GetInteger(const std::string& name) {
+  auto call = Call("GetInteger", name);
+  return call.Return(ToInteger<std::int16_t>(Read(name, "MethodContext.GetInteger"), name,
+                                             "MethodContext.GetInteger"));
+}
+
+void HostMethodContext::PutLong(const std::string& name, std::int32_t value) {
+  auto call = Call("PutLong", name, value);
+  Assign(name, ddc::Variant::i32(value), "MethodContext.PutLong");
+}
+
+std::int32_t HostMethodContext::GetLong(const std::string& name) {
+  auto call = Call("GetLong", name);
+  return call.Return(
+      ToInteger<std::int32_t>(Read(name, "MethodContext.GetLong"), name, "MethodContext.GetLong"));
+}
+
+void HostMethodContext::SaveValues() {
+  auto call = Call("SaveValues");
+  if (!context_) throw ddc::HostError("MethodContext.SaveValues: the context belongs to no host");
+  for (auto& [name, value] : assignments_) context_->values.Set(name, value);
+  assignments_.clear();
+}
+
+void HostMethodContext::SendWithStatus(std::int32_t command, const Ref<ddc::CharBuffer>& status) {
+  auto call = Call("SendWithStatus", command, status);
+  Ref<HostCharBuffer> buffer = Own<HostCharBuffer>(status, "MethodContext.SendWithStatus");
+  if (!buffer) throw ddc::HostError("MethodContext.SendWithStatus: no status buffer was given");
+  CommandEngine::Reply reply = Send(command);
+  buffer->SetByte(0, reply.response_code);
+}
+
+void HostMethodContext::SendCommand(std::int32_t command) {
+  auto call = Call("SendCommand", command);
+  Send(command);
+}
+
+void HostMethodContext::CopyValue(const std::string& destination, const std::string& source) {
+  auto call = Call("CopyValue", destination, source);
+  Assign(destination, Read(source, "MethodContext.CopyValue"), "MethodContext.CopyValue");
+}
+
+std::string HostMethodContext::LocalizeText(const std::string& text) {
+  auto call = Call("LocalizeText", text);
+  return call.Return(ddhost::LocalizeText(text, Session().language));
+}
+
+void HostMethodContext::SetLocals(const Ref<ddc::KeyedCollection>& locals) {
+  auto call = Call("SetLocals", locals);
+  locals_ = locals;
+}
+
+}  // namespace ddhost

@@ -1,0 +1,76 @@
+// Method dialogues, the stand-in command engine and LocalizedText.
+#include "ddhost/session.hpp"
+
+#include <cctype>
+#include <map>
+
+namespace ddhost {
+
+namespace {
+
+bool IsTagAt(std::string_view text, std::size_t pos) {
+  return pos + 4 <= text.size() && text[pos] == '|' && text[pos + 3] == '|' &&
+         std::islower(static_cast<unsigned char>(text[pos + 1])) &&
+         std::islower(static_cast<unsigned char>(text[pos + 2]));
+}
+
+}  // namespace
+
+std::string LocalizeText(std::string_view text, std::string_view language) {
+  std::string_view leading;
+  std::map<std::string, std::string_view, std::less<>> sections;
+  std::size_t pos = 0;
+  std::size_t section_start = 0;
+  std::string current;
+  bool any_tag = false;
+  while (pos < text.size()) {
+    if (IsTagAt(text, pos)) {
+      std::string_view body = text.substr(section_start, pos - section_start);
+      if (any_tag) {
+        sections.try_emplace(current, body);
+      } else {
+        leading = body;
+      }
+      any_tag = true;
+      current = std::string(text.substr(pos + 1, 2));
+      pos += 4;
+      section_start = pos;
+    } else {
+      ++pos;
+    }
+  }
+  std::string_view tail = text.substr(section_start);
+  if (!any_tag) return std::string(text);
+  sections.try_emplace(current, tail);
+
+  if (auto it = sections.find(language); it != sections.end() && !it->second.empty()) {
+    return std::string(it->second);
+  }
+  if (auto it = sections.find("en"); it != sections.end() && !it->second.empty()) {
+    return std::string(it->second);
+  }
+  return std::string(leading);
+}
+
+ScriptedUi::ScriptedUi(std::vector<std::string> inputs) : inputs_(inputs.begin(), inputs.end()) {}
+
+void ScriptedUi::Show(const std::string& text) {
+  transcript_.push_back(text);
+}
+
+std::optional<std::string> ScriptedUi::Prompt(const std::string& prompt,
+                                              const std::string& variable) {
+  transcript_.push_back(prompt + " [" + variable + "]");
+  if (inputs_.empty()) return std::nullopt;
+  std::string value = std::move(inputs_.front());
+  inputs_.pop_front();
+  transcript_.push_back("> " + value);
+  return value;
+}
+
+CommandEngine::Reply RecordingCommandEngine::Send(std::int32_t command, const ValueLookup&) {
+  sent_.push_back("would send command " + std::to_string(command));
+  return {};
+}
+
+}  // namespace ddhost

@@ -1,0 +1,147 @@
+// Value parsing, configuration files and the value store.
+#include "ddhost/values.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "ddc/host/variable.hpp"
+
+namespace ddhost {
+
+namespace {
+
+ddc::Variant FromInteger(long long v) {
+  if (v >= std::numeric_limits<std::int16_t>::min() &&
+      v <= std::numeric_limits<std::int16_t>::max()) {
+    return ddc::Variant::i16(static_cast<std::int16_t>(v));
+  }
+  if (v >= std::numeric_limits<std::int32_t>::min() &&
+      v <= std::numeric_limits<std::int32_t>::max()) {
+    return ddc::Variant::i32(static_cast<std::int32_t>(v));
+  }
+  return ddc::Variant::f64(static_cast<double>(v));
+}
+
+std::optional<ddc::Variant> ParseNumber(std::string_view text) {
+  std::string_view digits = text;
+  // from_chars takes no '+', but "+5" is plainly the number 5.
+  if (!digits.empty() && digits.front() == '+' && digits.size() > 1 && digits[1] != '-') {
+    digits.remove_prefix(1);
+  }
+  const char* first = digits.data();
+  const char* last = digits.data() + digits.size();
+  if (first == last) return std::nullopt;
+  long long integer = 0;
+  auto [iend, iec] = std::from_chars(first, last, integer);
+  if (iec == std::errc() && iend == last) return FromInteger(integer);
+  double real = 0;
+  auto [fend, fec] = std::from_chars(first, last, real);
+  // An integer too large for 64 bits fails above with result_out_of_range and lands here.
+  if (fec == std::errc() && fend == last && std::isfinite(real)) return ddc::Variant::f64(real);
+  return std::nullopt;
+}
+
+ddc::Variant FromJson(const nlohmann::json& raw, const std::filesystem::path& file,
+                      const std::string& name) {
+  if (raw.is_number_integer()) {
+    if (raw.is_number_unsigned()) {
+      auto v = raw.get<unsigned long long>();
+      if (v > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) {
+        return ddc::Variant::f64(static_cast<double>(v));
+      }
+      return FromInteger(static_cast<long long>(v));
+    }
+    return FromInteger(raw.get<long long>());
+  }
+  if (raw.is_number_float()) return ddc::Variant::f64(raw.get<double>());
+  if (raw.is_string()) return ddc::Variant::text(raw.get<std::string>());
+  throw InputError("configuration " + file.string() + ": the value of \"" + name + "\" is " +
+                   std::string(raw.type_name()) +
+                   "; give a number or a text, or an object with \"value\"");
+}
+
+}  // namespace
+
+ddc::Variant ParseValue(std::string_view text) {
+  if (auto number = ParseNumber(text)) return *number;
+  return ddc::Variant::text(std::string(text));
+}
+
+ddc::Variant DefaultValue(std::optional<std::int32_t> type_code, std::optional<std::int16_t> size) {
+  if (!type_code) return ddc::Variant::i16(0);
+  switch (*type_code) {
+    case ddc::kFloatType:
+      return ddc::Variant::f64(0);
+    case ddc::kAsciiType:
+    case ddc::kPackedAsciiType:
+      return ddc::Variant::text("");
+    case ddc::kDateType:
+      return ddc::Variant::i32(0);
+    case ddc::kUnsignedType:
+      return size && *size == 3 ? ddc::Variant::i32(0) : ddc::Variant::i16(0);
+    default:
+      return ddc::Variant::i16(0);
+  }
+}
+
+std::vector<NamedValue> ParseAssignments(const std::vector<std::string>& arguments) {
+  std::vector<NamedValue> out;
+  for (const std::string& argument : arguments) {
+    auto eq = argument.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      throw InputError("--set \"" + argument +
+                       "\": expected NAME=VALUE, for example --set HMISTATELOCKING=3");
+    }
+    out.push_back(
+        {argument.substr(0, eq), ParseValue(std::string_view(argument).substr(eq + 1)), "--set"});
+  }
+  return out;
+}
+
+std::vector<NamedValue> LoadConfig(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    throw InputError("configuration " + file.string() +
+                     ": cannot be read; give the path of a readable configuration file");
+  }
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::exception& e) {
+    throw InputError("configuration " + file.string() + ": not valid JSON (" + e.what() + ")");
+  }
+  if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
+    throw InputError("configuration " + file.string() +
+                     ": has no \"values\" object; expected {\"values\": {NAME: value, ...}}");
+  }
+  std::vector<NamedValue> out;
+  const std::string origin = "configuration " + file.string();
+  for (const auto& [name, entry] : doc["values"].items()) {
+    if (entry.is_object()) {
+      if (!entry.contains("value")) {
+        throw InputError("configuration " + file.string() + ": the entry of \"" + name +
+                         "\" has no \"value\"");
+      }
+      out.push_back({name, FromJson(entry["value"], file, name), origin});
+    } else {
+      out.push_back({name, FromJson(entry, file, name), origin});
+    }
+  }
+  return out;
+}
+
+void ValueStore::Set(const std::string& name, ddc::Variant value) {
+  values_[name] = std::move(value);
+  ++revision_;
+}
+
+const ddc::Variant* ValueStore::Find(const std::string& name) const {
+  auto it = values_.find(name);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+}  // namespace ddhost

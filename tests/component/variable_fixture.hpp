@@ -1,0 +1,79 @@
+// A host with the real module loaded, for tests that build variables under chosen values.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ddc/data_model.hpp"
+#include "ddc/module.hpp"
+#include "ddhost/host.hpp"
+
+namespace cv80::testing {
+
+using ddc::Ref;
+using Values = std::vector<std::pair<std::string, ddc::Variant>>;
+
+inline ddc::Variant I16(int v) { return ddc::Variant::i16(static_cast<std::int16_t>(v)); }
+inline ddc::Variant F64(double v) { return ddc::Variant::f64(v); }
+
+/// The module, loaded once per test program.
+inline Ref<ddc::IDDDataModel> DataModel() {
+  static std::shared_ptr<ddc::Module> module = ddc::Module::Load(DDC_MODULE_PATH);
+  return module->Create<ddc::IDDDataModel>("DDCAVL_H7K5Q0601.DDDataModel");
+}
+
+class VariableTest : public ::testing::Test {
+ protected:
+  void SetUp() override { host_.Attach(DataModel()); }
+
+  void Set(const Values& values) {
+    for (const auto& [name, value] : values) host_.SetValue(name, value);
+  }
+
+  /// The variable's item after ComputeVarAttrs with these values.
+  Ref<ddhost::HostVariableItem> Build(const std::string& name, const Values& values = {}) {
+    Set(values);
+    auto entry = host_.Find(name, ddc::kVariableKind);
+    EXPECT_TRUE(entry) << name << " is not registered";
+    if (!entry) return nullptr;
+    auto result = host_.Run(ddc::kVariableKind, ddhost::Op::Attrs, name, entry->item());
+    EXPECT_FALSE(result.error) << name << ": " << result.error.value_or("");
+    return entry->As<ddhost::HostVariableItem>();
+  }
+
+  /// The answer of ComputeVarValidity with these values.
+  bool Valid(const std::string& name, const Values& values = {}) {
+    Set(values);
+    auto entry = host_.Find(name, ddc::kVariableKind);
+    EXPECT_TRUE(entry) << name << " is not registered";
+    if (!entry) return false;
+    auto result = host_.Run(ddc::kVariableKind, ddhost::Op::Validity, name, entry->item());
+    EXPECT_FALSE(result.error) << name << ": " << result.error.value_or("");
+    return result.valid.value_or(false);
+  }
+
+  /// The host calls of one request, in the trace notation.
+  std::vector<std::string> Trace(const std::string& name, ddhost::Op op = ddhost::Op::Attrs,
+                                 const Values& values = {}) {
+    Set(values);
+    auto result = host_.Trace(ddc::kVariableKind, op, name);
+    EXPECT_FALSE(result.error) << name << ": " << result.error.value_or("");
+    return result.lines;
+  }
+
+  /// Entry codes of an enumeration, in the order they were added.
+  static std::vector<int> Codes(const ddhost::HostVariableItem& item) {
+    std::vector<int> codes;
+    for (const auto& [code, entry] : item.type()->enum_entries()) codes.push_back(code);
+    return codes;
+  }
+
+  ddhost::Host host_;
+};
+
+}  // namespace cv80::testing

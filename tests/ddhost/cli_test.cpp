@@ -1,0 +1,246 @@
+// The ddhost command end to end against the real module: output shapes, exit statuses, messages.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef DDHOST_EXE
+const char* const kDdhost = DDHOST_EXE;
+#else
+const char* const kDdhost = nullptr;
+#endif
+#ifdef DDC_MODULE_FILE
+const char* const kModule = DDC_MODULE_FILE;
+#else
+const char* const kModule = nullptr;
+#endif
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
+    if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
+    dir_ = fs::temp_directory_path() /
+           ("ddhost_cli_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code error;
+    if (!dir_.empty()) fs::remove_all(dir_, error);
+  }
+
+  /// Runs ddhost with arguments; env is a prefix of NAME=VALUE settings.
+  Result Run(const std::vector<std::string>& args, const std::string& env = "") {
+    fs::path err = dir_ / "stderr";
+    std::string command = env + " " + Quoted(kDdhost);
+    for (const std::string& a : args) command += " " + Quoted(a);
+    command += " 2>" + Quoted(err.string());
+    Result result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.err = ReadFile(err);
+    return result;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(Cli, ItemsListsEveryRegisteredItemWithItsKind) {
+  Result r = Run({"items"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string line;
+  std::map<int, int> per_kind;
+  std::vector<std::string> all;
+  while (std::getline(lines, line)) {
+    all.push_back(line);
+    per_kind[std::stoi(line.substr(0, line.find(' ')))]++;
+  }
+  EXPECT_EQ(all.size(), 635u);
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.front(), "0 company_identification_code");
+  EXPECT_EQ(per_kind,
+            (std::map<int, int>{{0, 453}, {1, 26}, {2, 67}, {4, 27}, {5, 40}, {8, 8}, {9, 14}}));
+
+  Result json = Run({"items", "--kind", "arrays", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  nlohmann::json arrays = nlohmann::json::parse(json.out);
+  ASSERT_EQ(arrays.size(), 8u);
+  EXPECT_EQ(arrays[0]["kind"], 8);
+}
+
+TEST_F(Cli, InfoJsonGivesIdentityIconsAndResources) {
+  Result r = Run({"info", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  nlohmann::json info = nlohmann::json::parse(r.out);
+  EXPECT_EQ(info["prefix"], "DDCAVL_H7K5Q0601");
+  EXPECT_EQ(info["std_menus"].size(), 12u);
+  EXPECT_EQ(info["server_path"], fs::canonical(kModule).parent_path().string());
+  for (const char* icon : {"manufacturer", "device"}) {
+    SCOPED_TRACE(icon);
+    ASSERT_TRUE(info["icons"][icon].is_object());
+    EXPECT_GT(info["icons"][icon]["width"].get<int>(), 0);
+  }
+  EXPECT_EQ(info["resources"]["version"]["strings"]["InternalName"], "DDCAVL_H7K5Q0601");
+  EXPECT_TRUE(info["resources"]["string_1000"].is_string());
+}
+
+TEST_F(Cli, TraceOfAnUnknownNameRunsAndPrintsNothing) {
+  Result r = Run({"trace", "variable", "TAG"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Cli, DescribeGivesEveryItemOnce) {
+  Result r = Run({"describe", "--set", "HMISTATELOCKING=3"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  nlohmann::json doc = nlohmann::json::parse(r.out);
+  EXPECT_EQ(doc["format"], "ddc-describe/1");
+  EXPECT_EQ(doc["values"], nlohmann::json::parse(R"({"HMISTATELOCKING": 3})"));
+  const std::map<std::string, std::size_t> counts = {
+      {"variables", 453}, {"commands", 26}, {"menus", 67},      {"methods", 27},
+      {"relations", 40},  {"arrays", 8},    {"collections", 14}};
+  for (const auto& [kind, count] : counts) EXPECT_EQ(doc[kind].size(), count) << kind;
+  EXPECT_TRUE(doc["diagnostics"].is_array());
+
+  Result one = Run({"describe", "--kind", "variables", "--name", "tag"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  nlohmann::json single = nlohmann::json::parse(one.out);
+  ASSERT_EQ(single["variables"].size(), 1u);
+  EXPECT_EQ(single["variables"][0]["name"], "tag");
+  EXPECT_FALSE(single.contains("menus"));
+}
+
+TEST_F(Cli, BadInputExitsTwoWithAMessageAndNoOutput) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string kinds = "variables commands menus methods relations arrays collections";
+  const Case cases[] = {
+      {{"describe", "--kind", "bogus"},
+       "ddhost: unknown kind \"bogus\"; use one of: " + kinds + "\n"},
+      {{"items", "--kind", "variable"},
+       "ddhost: unknown kind \"variable\"; use one of: " + kinds + "\n"},
+      {{"describe", "--name", "NO_SUCH_ITEM"},
+       "ddhost: no item is named \"NO_SUCH_ITEM\" among the " + kinds +
+           "; list the names with: ddhost items\n"},
+      {{"describe", "--set", "NO_SUCH_VARIABLE=1"},
+       "ddhost: --set: no variable is named \"NO_SUCH_VARIABLE\"; list the variables with: "
+       "ddhost items --kind variables\n"},
+      {{"trace", "variable", "tag", "--set", "tag"},
+       "ddhost: --set \"tag\": expected NAME=VALUE, for example --set HMISTATELOCKING=3\n"},
+      {{"trace", "widget", "tag"},
+       "ddhost: unknown kind \"widget\"; use one of: variable command menu method relation "
+       "array collection\n"},
+      {{"trace", "command", "read_pv", "--op", "validity"},
+       "ddhost: --op validity does not apply to a command; only variables and methods have a "
+       "validity\n"},
+      {{"trace", "variable", "tag", "--op", "body"},
+       "ddhost: --op body does not apply to a variable; only methods have a body\n"},
+      {{"trace", "method", "x", "--abort-at", "0"},
+       "ddhost: --abort-at 0: give the number of the dialogue or send to abort at, 1 or more\n"},
+      {{"--module", "/nonexistent", "items"},
+       "ddhost: /nonexistent: no such file; choose the module with --module PATH\n"},
+      {{"items", "--module", "/nonexistent"},
+       "ddhost: /nonexistent: no such file; choose the module with --module PATH\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    Result r = Run(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(Cli, UsageErrorsAndHelp) {
+  EXPECT_EQ(Run({}).status, 2);
+  EXPECT_EQ(Run({"frobnicate"}).status, 2);
+  EXPECT_EQ(Run({"trace", "variable"}).status, 2);
+  for (const char* command :
+       {"info", "items", "describe", "trace", "register", "unregister", "list"}) {
+    SCOPED_TRACE(command);
+    Result help = Run({command, "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage:"), std::string::npos);
+  }
+  Result version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("ddhost ", 0), 0u);
+}
+
+TEST_F(Cli, RegisterListUnregister) {
+  const fs::path registry = dir_ / "sub" / "registry.json";
+  const std::string env = "DDC_REGISTRY_FILE=" + Quoted(registry.string());
+  Result reg = Run({"register"}, env);
+  ASSERT_EQ(reg.status, 0) << reg.err;
+  EXPECT_NE(reg.out.find("DDCAVL_H7K5Q0601.DDDataModel"), std::string::npos);
+  EXPECT_NE(reg.out.find("DDCAVL_H7K5Q0601.KernelInformation"), std::string::npos);
+
+  Result list = Run({"list", "--json"}, env);
+  ASSERT_EQ(list.status, 0) << list.err;
+  nlohmann::json classes = nlohmann::json::parse(list.out);
+  ASSERT_EQ(classes.size(), 2u);
+  for (const auto& c : classes) {
+    EXPECT_EQ(c["module"], fs::canonical(kModule).string());
+    EXPECT_EQ(c["module_exists"], true);
+  }
+
+  Result unreg = Run({"unregister"}, env);
+  ASSERT_EQ(unreg.status, 0) << unreg.err;
+  EXPECT_NE(unreg.out.find("removed from"), std::string::npos);
+  EXPECT_EQ(nlohmann::json::parse(Run({"list", "--json"}, env).out).size(), 0u);
+}
+
+TEST_F(Cli, UnwritableRegistryIsRefusedBeforeTheModuleRuns) {
+  const fs::path blocker = dir_ / "file";
+  std::ofstream(blocker) << "x";
+  const fs::path registry = blocker / "registry.json";
+  Result r = Run({"register"}, "DDC_REGISTRY_FILE=" + Quoted(registry.string()));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "ddhost: the registry file " + registry.string() + " cannot be written (" +
+                       blocker.string() +
+                       " is not a folder); choose a writable file with the environment "
+                       "variable DDC_REGISTRY_FILE\n");
+  EXPECT_EQ(r.out, "");
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// Method runs: the method's own values, dialogues, sends, aborts, texts and character buffers.
+#include <gtest/gtest.h>
+
+#include "fake_component.hpp"
+
+namespace ddhost {
+namespace {
+
+using ddc::Variant;
+using testing::FakeHost;
+
+class MethodRun : public ::testing::Test {
+ protected:
+  Ref<HostMethodContext> Context() {
+    Ref<ddc::MethodContext> context =
+        fake_.host.Model()->GetMethodContext(nullptr, std::string("reset"));
+    return Own<HostMethodContext>(context, "test");
+  }
+  Variant Current(const std::string& name) {
+    return fake_.host.Find(name, ddc::kVariableKind)->As<HostVariableItem>()->CurrentValue();
+  }
+  FakeHost fake_;
+};
+
+TEST_F(MethodRun, AssignmentsStayTheMethodsUntilSaved) {
+  Ref<HostMethodContext> context = Context();
+  context->PutInteger("LEVEL", 2);
+  context->PutLong("IDX", 70000);
+  context->CopyValue("PLAIN", "IDX");
+  EXPECT_EQ(context->GetInteger("LEVEL"), 2);
+  EXPECT_EQ(context->GetLong("PLAIN"), 70000);
+  EXPECT_EQ(Current("LEVEL"), Variant::i16(0));
+  // A second run does not see the first one's unsaved assignments.
+  EXPECT_EQ(Context()->GetInteger("LEVEL"), 0);
+
+  context->SaveValues();
+  EXPECT_TRUE(context->assignments().empty());
+  EXPECT_EQ(Current("LEVEL"), Variant::i16(2));
+  EXPECT_EQ(Current("PLAIN"), Variant::i32(70000));
+}
+
+TEST_F(MethodRun, PutFloatReportsUnknownNamesThroughOk) {
+  Ref<HostMethodContext> context = Context();
+  ddc::HBool ok = ddc::kFalse;
+  context->PutFloat("FLOW", 0.5f, ok);
+  EXPECT_EQ(ok, ddc::kTrue);
+  EXPECT_EQ(context->GetFloat("FLOW"), 0.5);
+  context->PutFloat("NOPE", 1.0f, ok);
+  EXPECT_EQ(ok, ddc::kFalse);
+}
+
+TEST_F(MethodRun, ErrorsNameTheOperationAndTheVariable) {
+  Ref<HostMethodContext> context = Context();
+  fake_.host.SetValue("NAME", Variant::text("abc"));
+  fake_.host.SetValue("PLAIN", Variant::i32(70000));
+  auto buffer = MakeHost<HostCharBuffer>(fake_.host.SharedContext());
+  buffer->SetSize(3);
+  struct Case {
+    std::function<void()> call;
+    const char* message;
+  };
+  const Case cases[] = {
+      {[&] { context->GetFloat("NOPE"); }, "MethodContext.GetFloat: no variable is named \"NOPE\""},
+      {[&] { context->PutLong("NOPE", 1); },
+       "MethodContext.PutLong: no variable is named \"NOPE\""},
+      {[&] { context->CopyValue("LEVEL", "NOPE"); },
+       "MethodContext.CopyValue: no variable is named \"NOPE\""},
+      {[&] { context->GetInteger("PLAIN"); },
+       "MethodContext.GetInteger: the value 70000 of \"PLAIN\" does not fit into 16 bits"},
+      {[&] { context->GetFloat("NAME"); }, "type mismatch: the text \"abc\" is not a number"},
+      {[&] { context->SendWithStatus(38, nullptr); },
+       "MethodContext.SendWithStatus: no status buffer was given"},
+      {[&] {
+         std::int32_t value = 0;
+         buffer->ByteAt(3, value);
+       },
+       "CharBuffer.ByteAt: index 3 is outside a buffer of 3 elements"},
+      {[&] { buffer->SetSize(-1); }, "CharBuffer.SetSize: a size of -1 elements is negative"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    try {
+      c.call();
+      ADD_FAILURE() << "accepted";
+    } catch (const ddc::HostError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(MethodAbort, FromTheNthDialogueOrSend) {
+  for (int abort_at : {1, 2, 3}) {
+    SCOPED_TRACE(abort_at);
+    FakeHost fake;
+    fake.host.Context().methods.abort_at = abort_at;
+    fake.host.Context().methods.ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"1"});
+    Ref<HostMethodContext> context = Own<HostMethodContext>(
+        fake.host.Model()->GetMethodContext(nullptr, std::string("reset")), "test");
+    auto buffer = MakeHost<HostCharBuffer>(fake.host.SharedContext());
+    buffer->SetSize(1);
+    const std::function<void()> events[] = {
+        [&] { context->Acknowledge("a", Variant::i16(0)); },
+        [&] { context->PromptValue("p", Variant::i16(0), "LEVEL"); },
+        [&] { context->SendWithStatus(38, buffer); },
+    };
+    std::vector<bool> answers;
+    ddc::HBool aborted = ddc::kFalse;
+    context->IsAborted(aborted);
+    answers.push_back(ddc::from_hbool(aborted));
+    for (const auto& event : events) {
+      event();
+      context->IsAborted(aborted);
+      answers.push_back(ddc::from_hbool(aborted));
+    }
+    std::vector<bool> expected(4, false);
+    for (int i = abort_at; i < 4; ++i) expected[static_cast<std::size_t>(i)] = true;
+    EXPECT_EQ(answers, expected);
+  }
+}
+
+class ScriptedEngine final : public CommandEngine {
+ public:
+  Reply Send(std::int32_t command, const ValueLookup& values) override {
+    seen.push_back(std::to_string(command) + ":" + values("LEVEL").to_string());
+    return {5, 0};
+  }
+  std::vector<std::string> seen;
+};
+
+TEST_F(MethodRun, SendsSeeUnsavedValuesAndReturnTheResponseCode) {
+  auto engine = std::make_shared<ScriptedEngine>();
+  fake_.host.Context().methods.engine = engine;
+  Ref<HostMethodContext> context = Context();
+  auto status = MakeHost<HostCharBuffer>(fake_.host.SharedContext());
+  status->SetSize(3);
+  context->PutInteger("LEVEL", 3);
+  context->SendCommand(48);
+  context->SendWithStatus(38, status);
+  EXPECT_EQ(engine->seen, (std::vector<std::string>{"48:3", "38:3"}));
+  std::int32_t code = 0;
+  status->ByteAt(0, code);
+  EXPECT_EQ(code, 5);
+}
+
+TEST_F(MethodRun, WithoutADeviceSendsAreRecorded) {
+  auto engine = std::make_shared<RecordingCommandEngine>();
+  fake_.host.Context().methods.engine = engine;
+  Context()->SendCommand(38);
+  EXPECT_EQ(engine->Sent(), std::vector<std::string>{"would send command 38"});
+}
+
+TEST_F(MethodRun, PromptAnswersComeFromTheScriptInOrder) {
+  auto ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"70000", "x"});
+  fake_.host.Context().methods.ui = ui;
+  Ref<HostMethodContext> context = Context();
+  context->Acknowledge("Hello", Variant::i16(0));
+  context->PromptValue("Level?", Variant::i16(0), "LEVEL");
+  context->PromptValue("Name?", Variant::i16(0), "NAME");
+  EXPECT_EQ(context->assignments().at("LEVEL"), Variant::i32(70000));
+  EXPECT_EQ(context->assignments().at("NAME"), Variant::text("x"));
+  EXPECT_EQ(ui->Transcript(), (std::vector<std::string>{"Hello", "Level? [LEVEL]", "> 70000",
+                                                        "Name? [NAME]", "> x"}));
+}
+
+TEST_F(MethodRun, AbortMethodsMustBeRegisteredMethods) {
+  Ref<HostMethodContext> context = Context();
+  ddc::HBool ok = ddc::kFalse;
+  context->AddAbortMethod("quiet", ok);
+  EXPECT_EQ(ok, ddc::kTrue);
+  context->AddAbortMethod("FLOW", ok);
+  EXPECT_EQ(ok, ddc::kFalse);
+  std::vector<Ref<ddc::ItemRef>> refs = context->AbortMethods();
+  ASSERT_EQ(refs.size(), 1u);
+  EXPECT_EQ(refs[0]->GetName(), "quiet");
+  EXPECT_EQ(refs[0]->GetKind(), ddc::kMethodKind);
+}
+
+TEST(LocalizeText, PicksTheLanguageElseEnglish) {
+  struct Case {
+    const char* text;
+    const char* language;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"|en|Flow|de|Durchfluss", "de", "Durchfluss"},
+      {"|en|Flow|de|Durchfluss", "en", "Flow"},
+      {"|en|Flow|de|Durchfluss", "fr", "Flow"},
+      {"|de|Durchfluss|en|Flow", "it", "Flow"},
+      {"Mass flo|fr|Débit masse|de|Massefluß", "fr", "Débit masse"},
+      {"Mass flo|fr|Débit masse|de|Massefluß", "it", "Mass flo"},
+      {"Reset", "de", "Reset"},
+      {"a|b", "de", "a|b"},
+      {"|en|", "en", ""},
+      {"", "en", ""},
+      {"|en|Line 1\nLine 2|de|x", "en", "Line 1\nLine 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " / " + c.language);
+    EXPECT_EQ(LocalizeText(c.text, c.language), c.expected);
+  }
+}
+
+TEST(CharBuffer, KeepsAtMostItsSize) {
+  auto buffer = ddc::make_ref<HostCharBuffer>();
+  buffer->SetSize(5);
+  buffer->SetText("abcdefg");
+  EXPECT_EQ(buffer->Text(), "abcde");
+  buffer->SetText("ab");
+  EXPECT_EQ(buffer->Text(), "ab");
+  std::int32_t value = 0;
+  buffer->ByteAt(1, value);
+  EXPECT_EQ(value, 'b');
+  buffer->ByteAt(4, value);
+  EXPECT_EQ(value, 0);
+}
+
+}  // namespace
+}  // namespace ddhost

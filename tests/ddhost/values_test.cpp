@@ -1,0 +1,166 @@
+// Values given by the user: --set parsing, configuration files, defaults by type.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "ddc/host/variable.hpp"
+#include "ddhost/values.hpp"
+
+namespace ddhost {
+namespace {
+
+using ddc::Variant;
+
+TEST(ParseValue, IntegerElseFloatElseText) {
+  struct Case {
+    const char* text;
+    Variant expected;
+  };
+  const Case cases[] = {
+      {"3", Variant::i16(3)},
+      {"-32768", Variant::i16(-32768)},
+      {"32767", Variant::i16(32767)},
+      {"32768", Variant::i32(32768)},
+      {"-32769", Variant::i32(-32769)},
+      {"2147483647", Variant::i32(2147483647)},
+      {"2147483648", Variant::f64(2147483648.0)},
+      {"99999999999999999999", Variant::f64(1e20)},
+      {"+7", Variant::i16(7)},
+      {"1.5", Variant::f64(1.5)},
+      {"-0.25", Variant::f64(-0.25)},
+      {"1e3", Variant::f64(1000)},
+      {"", Variant::text("")},
+      {"abc", Variant::text("abc")},
+      {"0x10", Variant::text("0x10")},
+      {"inf", Variant::text("inf")},
+      {"nan", Variant::text("nan")},
+      {" 5", Variant::text(" 5")},
+      {"5 ", Variant::text("5 ")},
+      {"+", Variant::text("+")},
+      {"+-1", Variant::text("+-1")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseValue(c.text), c.expected);
+  }
+}
+
+TEST(ParseAssignments, SplitsAtTheFirstEquals) {
+  std::vector<NamedValue> values = ParseAssignments({"A=1", "B=x=y", "C="});
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[0].name, "A");
+  EXPECT_EQ(values[0].value, Variant::i16(1));
+  EXPECT_EQ(values[1].name, "B");
+  EXPECT_EQ(values[1].value, Variant::text("x=y"));
+  EXPECT_EQ(values[2].value, Variant::text(""));
+  EXPECT_EQ(values[2].origin, "--set");
+}
+
+TEST(ParseAssignments, RejectsArgumentsWithoutName) {
+  for (const char* bad : {"X", "=1"}) {
+    try {
+      ParseAssignments({bad});
+      ADD_FAILURE() << bad << " was accepted";
+    } catch (const InputError& e) {
+      EXPECT_EQ(std::string(e.what()), "--set \"" + std::string(bad) +
+                                           "\": expected NAME=VALUE, for example --set "
+                                           "HMISTATELOCKING=3");
+    }
+  }
+}
+
+class ConfigFile : public ::testing::Test {
+ protected:
+  std::filesystem::path Write(const std::string& text) {
+    std::ofstream(path_) << text;
+    return path_;
+  }
+  void TearDown() override { std::filesystem::remove(path_); }
+  std::filesystem::path path_ = std::filesystem::temp_directory_path() /
+                                ("ddhost_config_" + std::to_string(::getpid()) + ".json");
+};
+
+TEST_F(ConfigFile, ReadsRawValuesAndValueObjects) {
+  auto file = Write(R"({"device": "x", "values": {
+      "A": 3, "B": 70000, "C": 1.5, "D": "text", "E": {"value": -2, "unit": "kg"}}})");
+  std::vector<NamedValue> values = LoadConfig(file);
+  ASSERT_EQ(values.size(), 5u);
+  EXPECT_EQ(values[0].value, Variant::i16(3));
+  EXPECT_EQ(values[1].value, Variant::i32(70000));
+  EXPECT_EQ(values[2].value, Variant::f64(1.5));
+  EXPECT_EQ(values[3].value, Variant::text("text"));
+  EXPECT_EQ(values[4].name, "E");
+  EXPECT_EQ(values[4].value, Variant::i16(-2));
+  EXPECT_EQ(values[4].origin, "configuration " + file.string());
+}
+
+TEST_F(ConfigFile, ErrorsNameTheFileAndTheProblem) {
+  const std::string name = path_.string();
+  struct Case {
+    const char* content;  // nullptr: no file
+    std::string message;
+  };
+  const Case cases[] = {
+      {nullptr, "configuration " + name +
+                    ": cannot be read; give the path of a readable configuration file"},
+      {R"({"other": 1})", "configuration " + name +
+                              ": has no \"values\" object; expected {\"values\": {NAME: value, "
+                              "...}}"},
+      {R"({"values": [1]})", "configuration " + name +
+                                 ": has no \"values\" object; expected {\"values\": {NAME: "
+                                 "value, ...}}"},
+      {R"({"values": {"A": true}})",
+       "configuration " + name +
+           ": the value of \"A\" is boolean; give a number or a text, or an object with \"value\""},
+      {R"({"values": {"A": null}})",
+       "configuration " + name +
+           ": the value of \"A\" is null; give a number or a text, or an object with \"value\""},
+      {R"({"values": {"A": {"unit": "kg"}}})",
+       "configuration " + name + ": the entry of \"A\" has no \"value\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::filesystem::remove(path_);
+    if (c.content != nullptr) Write(c.content);
+    try {
+      LoadConfig(path_);
+      ADD_FAILURE() << "accepted";
+    } catch (const InputError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  Write("{\"values\": ");
+  try {
+    LoadConfig(path_);
+    ADD_FAILURE() << "accepted broken JSON";
+  } catch (const InputError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("configuration " + name + ": not valid JSON (", 0), 0u)
+        << e.what();
+  }
+}
+
+TEST(DefaultValue, FollowsTheTypeCode) {
+  struct Case {
+    std::optional<std::int32_t> code;
+    std::optional<std::int16_t> size;
+    Variant expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, Variant::i16(0)},
+      {ddc::kFloatType, std::nullopt, Variant::f64(0)},
+      {ddc::kAsciiType, 16, Variant::text("")},
+      {ddc::kPackedAsciiType, 8, Variant::text("")},
+      {ddc::kUnsignedType, 3, Variant::i32(0)},
+      {ddc::kUnsignedType, 1, Variant::i16(0)},
+      {ddc::kDateType, 3, Variant::i32(0)},
+      {ddc::kEnumeratedType, 1, Variant::i16(0)},
+      {ddc::kIntegerType, 1, Variant::i16(0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code.value_or(-1));
+    EXPECT_EQ(DefaultValue(c.code, c.size), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace ddhost
