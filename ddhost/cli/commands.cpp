@@ -302,12 +302,13 @@ int RunDescribe(const GlobalOptions& globals, const DescribeArgs& args) {
   options.values = GatherValues(args.values);
   Component component;
   Host host;
-  host.Context().methods.language = globals.lang;
+  host.Context().methods.language = *SectionForLanguage(globals.lang);
   component = LoadComponent(globals, true);
   AttachComponent(host, component);
   ApplyValues(host, options.values);
   std::vector<std::string> failures;
   Json doc = Describe(host, component.info, options, failures);
+  if (globals.lang_given) RenderTexts(doc, *SectionForLanguage(globals.lang));
   std::cout << Dump(doc) << '\n';
   PrintNotes(host);
   for (const std::string& failure : failures) {
@@ -340,7 +341,7 @@ int RunTrace(const GlobalOptions& globals, const TraceArgs& args) {
   Component component;
   Host host;
   MethodSession& session = host.Context().methods;
-  session.language = globals.lang;
+  session.language = *SectionForLanguage(globals.lang);
   session.ui = std::make_shared<ScriptedUi>(args.inputs);
   session.abort_at = args.abort_at;
   component = LoadComponent(globals, true);

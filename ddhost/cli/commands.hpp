@@ -18,6 +18,8 @@ struct GlobalOptions {
   std::string module;
   std::string device;
   std::string lang = "en";
+  /// Whether --lang was given: describe renders texts for people only then.
+  bool lang_given = false;
   bool log_frames = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "commands.hpp"
 #include "ddc/errors.hpp"
+#include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
 
 namespace {
@@ -34,7 +35,11 @@ int main(int argc, char** argv) {
       ->type_name("PATH");
   app.add_option("--device", globals.device, "The device to talk to (default: the simulator)")
       ->type_name("URI");
-  app.add_option("--lang", globals.lang, "Language of texts (default: en)")->type_name("CODE");
+  CLI::Option* lang_option =
+      app.add_option("--lang", globals.lang,
+                     "Language of texts: en, de, fr, it or ja (default: en; describe prints "
+                     "the raw texts unless it is given)")
+          ->type_name("CODE");
   app.add_flag("--log-frames", globals.log_frames, "Print every HART frame on stderr");
 
   bool info_json = false;
@@ -93,6 +98,12 @@ int main(int argc, char** argv) {
     return status == 0 ? kExitOk : kExitUsage;
   }
   if (abort_option->count() > 0) trace_args.abort_at = abort_at;
+  globals.lang_given = lang_option->count() > 0;
+  if (!ddhost::SectionForLanguage(globals.lang)) {
+    std::cerr << "ddhost: unknown language '" << globals.lang
+              << "'; give --lang en, de, fr, it or ja\n";
+    return kExitUsage;
+  }
 
   try {
     if (*info) return RunInfo(globals, info_json);

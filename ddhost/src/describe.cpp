@@ -1,5 +1,6 @@
 // describe: the item objects read back into the documented JSON shapes.
 #include "ddhost/describe.hpp"
+#include "ddhost/session.hpp"
 
 #include <algorithm>
 
@@ -320,6 +321,32 @@ Json Describe(Host& host, const Ref<ddc::IKernelInformation>& info, const Descri
   }
   doc["diagnostics"] = host.Reporter()->texts();
   return doc;
+}
+
+namespace {
+
+void RenderTree(Json& node, std::string_view section) {
+  if (node.is_object()) {
+    for (auto& [key, value] : node.items()) {
+      if (value.is_string() &&
+          (key == "label" || key == "help" || key == "unit" || key == "description")) {
+        value = RenderText(value.get<std::string>(), section);
+      } else {
+        RenderTree(value, section);
+      }
+    }
+  } else if (node.is_array()) {
+    for (Json& element : node) RenderTree(element, section);
+  }
+}
+
+}  // namespace
+
+void RenderTexts(Json& document, std::string_view section) {
+  for (const char* kind :
+       {"variables", "commands", "menus", "methods", "relations", "arrays", "collections"}) {
+    if (document.contains(kind)) RenderTree(document[kind], section);
+  }
 }
 
 }  // namespace ddhost

@@ -52,6 +52,24 @@ std::string LocalizeText(std::string_view text, std::string_view language) {
   return std::string(leading);
 }
 
+std::optional<std::string> SectionForLanguage(std::string_view language) {
+  if (language == "en" || language == "de" || language == "fr" || language == "it") {
+    return std::string(language);
+  }
+  if (language == "ja") return std::string("kt");
+  return std::nullopt;
+}
+
+std::string RenderText(std::string_view text, std::string_view section) {
+  std::string out = LocalizeText(text, section);
+  for (const char* marker : {".b.", ".e."}) {
+    for (std::size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at)) {
+      out.erase(at, 3);
+    }
+  }
+  return out;
+}
+
 ScriptedUi::ScriptedUi(std::vector<std::string> inputs) : inputs_(inputs.begin(), inputs.end()) {}
 
 void ScriptedUi::Show(const std::string& text) {

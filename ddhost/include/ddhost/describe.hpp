@@ -38,6 +38,10 @@ Json ComponentJson(const Ref<ddc::IKernelInformation>& info);
 Json Describe(Host& host, const Ref<ddc::IKernelInformation>& info, const DescribeOptions& options,
               std::vector<std::string>& failures);
 
+/// Replaces every text attribute of the items (labels, help texts, units, descriptions) by its
+/// text in the language of `section`, for people to read. The document's other parts stay raw.
+void RenderTexts(Json& document, std::string_view section);
+
 /// One item's attributes as the host holds them now.
 Json ItemJson(const HostItemEntry& entry);
 

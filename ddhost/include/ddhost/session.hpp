@@ -19,6 +19,14 @@ namespace ddhost {
 /// has no sections. "|en|" alone and "" mean no text.
 std::string LocalizeText(std::string_view text, std::string_view language);
 
+/// The section tag that holds a language's texts: en, de, fr and it are their own tags; Japanese
+/// (ja) is kept in the transliterated "kt" section. Nothing for a language the texts do not have.
+std::optional<std::string> SectionForLanguage(std::string_view language);
+
+/// A LocalizedText as a person reads it in the language of `section`: the section's text (else
+/// the English one), with the markers of spans kept as written (".b." and ".e.") removed.
+std::string RenderText(std::string_view text, std::string_view section);
+
 /// The user side of method dialogues.
 class MethodUi {
  public:
