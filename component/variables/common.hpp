@@ -56,6 +56,27 @@ inline constexpr Rule kAtServiceOrAdministratorAccess = [](const Reader& r) {
   return r(L == 2 || L == 3);
 };
 
+// Texts of the measured values as the device's own tables word them; every entry that names one
+// of these uses the same text.
+inline constexpr std::string_view kTextOff = "|en|OFF|de|AUS|fr|ARRET|it|INATTIVO";
+inline constexpr std::string_view kTextMassFlow =
+    "|en|MASS FLOW|de|MASSEFLUSS|fr|DEBIT MASSIQUE|it|PORTATA MASSICA";
+inline constexpr std::string_view kTextVolumeFlow =
+    "|en|VOLUME FLOW|de|VOLUMENFLUSS|fr|DEBIT VOLUMIQUE|it|PORTATA VOLUMETR";
+inline constexpr std::string_view kTextCorrectedVolumeFlow =
+    "|en|COR. VOLUME FLOW|de|NORMVOLUMENFLUSS|fr|DEBIT VOLUME STD|it|PORTATA VOL.STD.";
+inline constexpr std::string_view kTextDensity = "|en|DENSITY|de|DICHTE|fr|DENSITE|it|DENSITA";
+inline constexpr std::string_view kTextReferenceDensity =
+    "|en|REF. DENSITY|de|NORMDICHTE|fr|DENSITE NORMEE|it|DENSITA RIFERIM.";
+inline constexpr std::string_view kTextTemperature =
+    "|en|TEMPERATURE|de|TEMPERATUR|fr|TEMPERATURE|it|TEMPERATURA";
+inline constexpr std::string_view kTextTestpoints =
+    "|en|TESTPOINTS|de|TESTPUNKTE|fr|POINTS TEST|it|PUNTI DI PROVA";
+inline constexpr std::string_view kTextOscillationFrequency =
+    "|en|OSCILL. FREQ.|de|SCHWINGFREQUENZ|fr|OSCILL. FREQ.|it|FREQ. OSCILLAZ.";
+inline constexpr std::string_view kTextExciterCurrent =
+    "|en|EXCITER CURR.|de|ERREGERSTROM|fr|EXCITER CURR.|it|CORR. ECCITAZ.";
+
 // Entry lists that recur.
 inline constexpr EnumDef kOffOn[] = {
     {0, "|en|OFF|de|AUS|fr|ARRET|it|INATTIVO"},

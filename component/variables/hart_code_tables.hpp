@@ -7,7 +7,8 @@
 namespace cv80 {
 
 /// The four reserved codes that close every HART code table.
-inline constexpr std::string_view kNotUsedText = "Not used|fr|Non utilisé|de|Nicht verwendet|kt|siyousinai";
+inline constexpr std::string_view kNotUsedText =
+    "Not used|fr|Non utilisé|de|Nicht verwendet|kt|siyousinai";
 inline constexpr std::string_view kNoneText = "None|fr|Néant|de|Kein|kt|nasi";
 inline constexpr std::string_view kUnknownText = "Unknown|fr|Inconnu|de|Unbekannt|kt|mikakuninn";
 inline constexpr std::string_view kSpecialText = "Spcl|fr|Spécial|de|Sonder|kt|supesyaru";
@@ -138,9 +139,9 @@ inline constexpr EnumDef kManufacturerCodes[] = {
 /// the table opens with the unnamed code 240, and "pH" needs no spelled-out name.
 inline constexpr EnumDef kUnitCodes[] = {
     {240, ""},
-    {32, "degC", "Celsius"},
-    {33, "degF", "Fahrenheit"},
-    {34, "degR", "Rankine"},
+    {32, "degC", "Degrees Celsius"},
+    {33, "degF", "Degrees Fahrenheit"},
+    {34, "degR", "Degrees Rankine"},
     {35, "K", "Kelvin"},
     {1, "inH2O", "Inches H2O 68F"},
     {2, "inHg", "Inches Hg 0C"},

@@ -83,31 +83,24 @@ inline constexpr EnumDef kAccessLevels[] = {
 
 // What a display line can show. The oscillation readings are for service staff only; the test
 // points for the administrator only.
-inline constexpr std::string_view kShowMassFlow =
-    "|en|MASS FLOW|de|MASSEFLUSS|fr|DEBIT MASSIQUE|it|PORTATA MASSICA";
+inline constexpr std::string_view kShowMassFlow = kTextMassFlow;
 inline constexpr std::string_view kShowMassFlowPercent =
     "|en|MASS FLOW IN %|de|MASSEFLUSS IN %|fr|DEBIT MASS. EN %|it|PORT.MASS. IN %";
-inline constexpr std::string_view kShowVolumeFlow =
-    "|en|VOLUME FLOW|de|VOLUMENFLUSS|fr|DEBIT VOLUMIQUE|it|PORTATA VOLUM.";
+inline constexpr std::string_view kShowVolumeFlow = kTextVolumeFlow;
 inline constexpr std::string_view kShowVolumeFlowPercent =
     "|en|VOLUME FLOW IN %|de|VOLUMENFL. IN %|fr|DEBIT VOL. EN %|it|PORT.VOLUM. IN %";
-inline constexpr std::string_view kShowDensity = "|en|DENSITY|de|DICHTE|fr|DENSITE|it|DENSITA";
-inline constexpr std::string_view kShowTemperature =
-    "|en|TEMPERATURE|de|TEMPERATUR|fr|TEMPERATURE|it|TEMPERATURA";
+inline constexpr std::string_view kShowDensity = kTextDensity;
+inline constexpr std::string_view kShowTemperature = kTextTemperature;
 inline constexpr std::string_view kShowTotalizer1 =
     "|en|TOTALIZER 1|de|SUMMENZAEHLER 1|fr|TOTALISATEUR 1|it|TOTALIZZATORE 1";
 inline constexpr std::string_view kShowTotalizer2 =
     "|en|TOTALIZER 2|de|SUMMENZAEHLER 2|fr|TOTALISATEUR 2|it|TOTALIZZATORE 2";
-inline constexpr std::string_view kShowCorrectedVolumeFlow =
-    "|en|COR. VOLUME FLOW|de|NORMVOLUMENFLUSS|fr|DEBIT VOL. CORR.|it|PORTATA VOL.COR.";
+inline constexpr std::string_view kShowCorrectedVolumeFlow = kTextCorrectedVolumeFlow;
 inline constexpr std::string_view kShowCorrectedVolumeFlowPercent =
     "|en|COR.VOLFLOW IN %|de|NORMVOL.FL. IN %|fr|DEB.VOL.COR.EN %|it|PORT.VOL.COR. %";
-inline constexpr std::string_view kShowReferenceDensity =
-    "|en|REF. DENSITY|de|NORMDICHTE|fr|DENSITE REF.|it|DENSITA RIF.";
-inline constexpr std::string_view kShowOscillationFrequency =
-    "|en|OSCILL. FREQ.|de|SCHWINGFREQUENZ|fr|FREQ. OSCILL.|it|FREQ. OSCILL.";
-inline constexpr std::string_view kShowExciterCurrent =
-    "|en|EXCITER CURR.|de|ERREGERSTROM|fr|COURANT EXCIT.|it|CORRENTE ECCIT.";
+inline constexpr std::string_view kShowReferenceDensity = kTextReferenceDensity;
+inline constexpr std::string_view kShowOscillationFrequency = kTextOscillationFrequency;
+inline constexpr std::string_view kShowExciterCurrent = kTextExciterCurrent;
 
 inline constexpr EnumDef kDisplayLine1Values[] = {
     {0, kOffOn[0].text},
@@ -141,7 +134,7 @@ inline constexpr EnumDef kDisplayLine2Values[] = {
     {10, "|en|DISPL. FLOW DIR.|de|ANZ.FLIESSRICHT.|fr|AFF.SENS ECOUL.|it|VISUAL.DIR.FLUS."},
     {11, "|en|MASS.FL.BARGR.%|de|MASSEFL.BALKEN %|fr|BARGR.DEB.MASS.%|it|BARGR.PORT.MASS%"},
     {12, "|en|VOL.FLOW BARGR.%|de|VOL.FL.BALKEN %|fr|BARGR.DEB.VOL.%|it|BARGR.PORT.VOL.%"},
-    {14, "|en|TESTPOINTS|de|TESTPUNKTE|fr|POINTS DE TEST|it|PUNTI DI TEST", "",
+    {14, kTextTestpoints, "",
      kAtAdministratorAccess},
     {34, kShowTotalizer2, "", kTotalizer2Assigned},
     {35, kShowCorrectedVolumeFlow},
@@ -172,9 +165,7 @@ inline constexpr std::string_view kDisplayTestEdited[] = {"HMITST_START"};
 inline constexpr std::string_view kHundredPercentLabel =
     "|en|100%-VALUE|de|100%-WERT|fr|VALEUR 100%|it|VALORE 100%";
 
-}  // namespace hmi
-
-inline constexpr VariableRow kHmiVariables[] = {
+inline constexpr VariableRow kRows[] = {
     {.name = "HMILANGUAGE",
      .shape = Shape::FunctionBlock,
      .validity = ValidityKind::Always,
@@ -184,7 +175,7 @@ inline constexpr VariableRow kHmiVariables[] = {
      .type = ddc::kEnumeratedType,
      .size = 1,
      .code_limit = 46,
-     .entries = hmi::kDisplayLanguages},
+     .entries = kDisplayLanguages},
     // Always writable: entering a code is how a locked device is opened.
     {.name = "HMIACCESSCODE",
      .shape = Shape::FunctionBlock,
@@ -192,8 +183,8 @@ inline constexpr VariableRow kHmiVariables[] = {
      .label = "|en|ACCESS CODE|de|ZUGRIFFSCODE|fr|CODE D'ACCES|it|CODICE ACCESSO",
      .classes = {kClassFunctionBlock},
      .handling = kReadWrite,
-     .post_edit = hmi::kAccessCodeEdited,
-     .post_write = hmi::kAccessCodeWritten,
+     .post_edit = kAccessCodeEdited,
+     .post_write = kAccessCodeWritten,
      .type = ddc::kFloatType,
      .display_format = "4.0f",
      .edit_format = "4.0f",
@@ -222,7 +213,7 @@ inline constexpr VariableRow kHmiVariables[] = {
      .type = ddc::kEnumeratedType,
      .size = 1,
      .code_limit = 3,
-     .entries = hmi::kAccessLevels},
+     .entries = kAccessLevels},
     {.name = "HMIACCESSCODECOUNTER",
      .shape = Shape::FunctionBlock,
      .validity = ValidityKind::Always,
@@ -241,7 +232,7 @@ inline constexpr VariableRow kHmiVariables[] = {
      .type = ddc::kEnumeratedType,
      .size = 1,
      .code_limit = 81,
-     .entries = hmi::kDisplayLine1Values},
+     .entries = kDisplayLine1Values},
     {.name = "HMIASSIGNLINE2",
      .shape = Shape::FunctionBlock,
      .validity = ValidityKind::Always,
@@ -251,12 +242,12 @@ inline constexpr VariableRow kHmiVariables[] = {
      .type = ddc::kEnumeratedType,
      .size = 1,
      .code_limit = 95,
-     .entries = hmi::kDisplayLine2Values},
+     .entries = kDisplayLine2Values},
     {.name = "HMIHUNDREDPERCENTMASSFLOW",
      .shape = Shape::FunctionBlock,
      .validity = ValidityKind::Rule,
-     .validity_rule = hmi::kMassFlowShareShown,
-     .label = hmi::kHundredPercentLabel,
+     .validity_rule = kMassFlowShareShown,
+     .label = kHundredPercentLabel,
      .classes = {kClassFunctionBlock},
      .handling = kWritableByCustomer,
      .unit = UnitBy(kUnitByMassFlow),
@@ -268,8 +259,8 @@ inline constexpr VariableRow kHmiVariables[] = {
     {.name = "HMIHUNDREDPERCENTVOLFLOW",
      .shape = Shape::FunctionBlock,
      .validity = ValidityKind::Rule,
-     .validity_rule = hmi::kVolumeFlowShareShown,
-     .label = hmi::kHundredPercentLabel,
+     .validity_rule = kVolumeFlowShareShown,
+     .label = kHundredPercentLabel,
      .classes = {kClassFunctionBlock},
      .handling = kWritableByCustomer,
      .unit = UnitBy(kUnitByVolumeFlow),
@@ -281,8 +272,8 @@ inline constexpr VariableRow kHmiVariables[] = {
     {.name = "HMIHUNDREDPERCVALSTDVOLFL",
      .shape = Shape::FunctionBlock,
      .validity = ValidityKind::Rule,
-     .validity_rule = hmi::kCorrectedVolumeFlowShareShown,
-     .label = hmi::kHundredPercentLabel,
+     .validity_rule = kCorrectedVolumeFlowShareShown,
+     .label = kHundredPercentLabel,
      .classes = {kClassFunctionBlock},
      .handling = kWritableByCustomer,
      .unit = UnitBy(kUnitByCorrectedVolumeFlow),
@@ -294,21 +285,21 @@ inline constexpr VariableRow kHmiVariables[] = {
     {.name = "HMIFORMAT",
      .shape = Shape::FunctionBlock,
      .validity = ValidityKind::Rule,
-     .validity_rule = hmi::kFormattedNumberShown,
+     .validity_rule = kFormattedNumberShown,
      .label = "|en|FORMAT|de|FORMAT|fr|FORMAT|it|FORMATO",
      .classes = {kClassFunctionBlock},
      .handling = kWritableByCustomer,
      .type = ddc::kEnumeratedType,
      .size = 1,
      .code_limit = 4,
-     .entries = hmi::kDisplayFormats},
+     .entries = kDisplayFormats},
     {.name = "HMIDAMPING",
      .shape = Shape::FunctionBlock,
      .validity = ValidityKind::Always,
      .label = "|en|DISPLAY DAMPING|de|ANZEIGEDAEMPFUNG|fr|AMORT. AFFICHAGE|it|SMORZAM.DISPLAY",
      .classes = {kClassFunctionBlock},
      .handling = kWritableByCustomer,
-     .unit = ConstantUnit("|en|s"),
+     .unit = ConstantUnit("s"),
      .type = ddc::kFloatType,
      .display_format = "4.0f",
      .edit_format = "4.0f",
@@ -321,7 +312,7 @@ inline constexpr VariableRow kHmiVariables[] = {
      .label = "|en|CONTRAST LCD|de|KONTRAST LCD|fr|CONTRASTE LCD|it|CONTRASTO LCD",
      .classes = {kClassFunctionBlock},
      .handling = kWritableByCustomer,
-     .unit = ConstantUnit("|en|%"),
+     .unit = ConstantUnit("%"),
      .type = ddc::kFloatType,
      .display_format = "4.0f",
      .edit_format = "4.0f",
@@ -333,7 +324,7 @@ inline constexpr VariableRow kHmiVariables[] = {
      .label = "|en|BACKLIGHT|de|BELEUCHTUNG|fr|RETROECLAIRAGE|it|RETROILLUMINAZ.",
      .classes = {kClassFunctionBlock},
      .handling = kWritableByCustomer,
-     .unit = ConstantUnit("|en|%"),
+     .unit = ConstantUnit("%"),
      .type = ddc::kFloatType,
      .display_format = "4.0f",
      .edit_format = "4.0f",
@@ -346,7 +337,7 @@ inline constexpr VariableRow kHmiVariables[] = {
      .label = "|en|TEST DISPLAY|de|TEST ANZEIGE|fr|TEST AFFICHAGE|it|TEST DISPLAY",
      .classes = {kClassLocal},
      .handling = kWritableByCustomer,
-     .post_edit = hmi::kDisplayTestEdited,
+     .post_edit = kDisplayTestEdited,
      .type = ddc::kEnumeratedType,
      .size = 1,
      .code_limit = 1,
@@ -354,8 +345,8 @@ inline constexpr VariableRow kHmiVariables[] = {
     {.name = "HMITST",
      .shape = Shape::FunctionBlock,
      .validity = ValidityKind::Always,
-     .label = "|en|TEST DISPLAY (INTERNAL)|de|TEST ANZEIGE (INTERN)|fr|TEST AFFICHAGE "
-              "(INTERNE)|it|TEST DISPLAY (INTERNO)",
+     .label = "|en|TEST DISPLAY (INTERNAL)|de|TEST ANZEIGE (INTERN)"
+              "|fr|TEST AFFICHAGE (INTERNE)|it|TEST DISPLAY (INTERNO)",
      .classes = {kClassFunctionBlock},
      .handling = kWritableByCustomer,
      .type = ddc::kUnsignedType,
@@ -371,7 +362,11 @@ inline constexpr VariableRow kHmiVariables[] = {
      .type = ddc::kEnumeratedType,
      .size = 1,
      .code_limit = 4,
-     .entries = hmi::kDisplayTypes},
+     .entries = kDisplayTypes},
 };
+
+}  // namespace hmi
+
+inline constexpr const auto& kHmiVariables = hmi::kRows;
 
 }  // namespace cv80

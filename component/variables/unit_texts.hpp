@@ -2,6 +2,8 @@
 // selector it follows. Every text is an English section only.
 #pragma once
 
+#include <array>
+
 #include "variables/model/definition.hpp"
 
 namespace cv80 {
@@ -359,6 +361,14 @@ constexpr Unit UnitByAssignmentOf(std::string_view assignment,
               .text = default_text,
               .assignment = assignment,
               .by_assignment = codes};
+}
+
+/// A selector's enumeration entries, from its unit texts: the entries read as the units do.
+template <std::size_t N>
+constexpr std::array<EnumDef, N> EntriesOf(const UnitText (&texts)[N]) {
+  std::array<EnumDef, N> entries{};
+  for (std::size_t i = 0; i < N; ++i) entries[i] = EnumDef{texts[i].code, texts[i].text};
+  return entries;
 }
 
 constexpr Unit ConstantUnit(std::string_view text) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -20,6 +23,24 @@ using Values = std::vector<std::pair<std::string, ddc::Variant>>;
 
 inline ddc::Variant I16(int v) { return ddc::Variant::i16(static_cast<std::int16_t>(v)); }
 inline ddc::Variant F64(double v) { return ddc::Variant::f64(v); }
+
+/// Compares trace lines with the golden file tests/component/variables/golden/NAME.trace;
+/// UPDATE_GOLDEN=1 in the environment rewrites the file instead.
+inline void ExpectGolden(const std::string& name, const std::vector<std::string>& lines) {
+  const auto path =
+      std::filesystem::path(DDC_TEST_SOURCE_DIR) / "variables" / "golden" / (name + ".trace");
+  if (const char* update = std::getenv("UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string& line : lines) out << line << '\n';
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "missing " << path;
+  std::vector<std::string> golden;
+  for (std::string line; std::getline(in, line);) golden.push_back(line);
+  ASSERT_EQ(lines.size(), golden.size()) << path;
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], golden[i]) << "line " << i + 1;
+}
 
 /// The module, loaded once per test program.
 inline Ref<ddc::IDDDataModel> DataModel() {

@@ -19,6 +19,15 @@ Ref<ddc::VariableItem> Reader::Lookup(std::string_view name) const {
   return kernel_->LookupVariable(ref);
 }
 
+void SetUnitFromChain(const UnitChain& chain, const Reader& r, ddc::VariableItem& item) {
+  for (const UnitText& t : chain.texts) {
+    if (r.Number(chain.selector) == t.code) {
+      item.SetConstantUnit(std::string(t.text));
+      return;
+    }
+  }
+}
+
 namespace {
 
 constexpr std::int32_t kClassFlagCount = 13;
@@ -64,17 +73,6 @@ void ApplyHandling(const VariableDef& def, const Reader& r, ddc::VariableItem& i
   }
 }
 
-/// Compares the selector with each code in turn, reading it afresh each time; the first equal
-/// code sets its text.
-void ApplyUnitChain(const UnitChain& chain, const Reader& r, ddc::VariableItem& item) {
-  for (const UnitText& t : chain.texts) {
-    if (r.Number(chain.selector) == t.code) {
-      item.SetConstantUnit(Text(t.text));
-      return;
-    }
-  }
-}
-
 void ApplyUnit(const VariableDef& def, const Reader& r, ddc::VariableItem& item) {
   const Unit& u = def.unit;
   switch (u.kind) {
@@ -82,13 +80,14 @@ void ApplyUnit(const VariableDef& def, const Reader& r, ddc::VariableItem& item)
     case Unit::Constant: item.SetConstantUnit(Text(u.text)); return;
     case Unit::Chain:
       item.SetConstantUnit(Text(u.text));
-      ApplyUnitChain(u.chain, r, item);
+      SetUnitFromChain(u.chain, r, item);
       return;
+    case Unit::Custom: u.custom(r, item); return;
     case Unit::Assignment:
       item.SetConstantUnit(Text(u.text));
       for (const UnitByAssignment& a : u.by_assignment) {
         if (r.Number(u.assignment) == a.code) {
-          ApplyUnitChain(a.chain, r, item);
+          SetUnitFromChain(a.chain, r, item);
           return;
         }
       }

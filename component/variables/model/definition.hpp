@@ -62,13 +62,15 @@ struct UnitByAssignment {
 };
 
 struct Unit {
-  enum Kind : std::uint8_t { None, Constant, Chain, Assignment };
+  enum Kind : std::uint8_t { None, Constant, Chain, Assignment, Custom };
   Kind kind = None;
   /// Constant: the text; Chain and Assignment: the default set first.
   std::string_view text{};
   UnitChain chain{};
   std::string_view assignment{};
   std::span<const UnitByAssignment> by_assignment{};
+  /// Custom: a unit rule that sets the unit itself, from the empty default on.
+  void (*custom)(const Reader&, ddc::VariableItem&) = nullptr;
 };
 
 /// A range limit: a constant, or computed from other variables when the builder runs.

@@ -64,3 +64,22 @@ TEST_F(ModelTest, ValidityRuleReadsBothSidesOfOrInWritingOrder) {
 
 }  // namespace
 }  // namespace cv80::testing
+
+namespace cv80::testing {
+namespace {
+
+// One golden trace per builder shape: each pins the order of the host calls.
+TEST_F(ModelTest, GoldenTraces) {
+  ExpectGolden("float_with_unit_chain",
+               Trace("HMIHUNDREDPERCENTMASSFLOW", ddhost::Op::Attrs,
+                     {{"HMISTATELOCKING", I16(1)}, {"HMIASSIGNLINE", I16(2)},
+                      {"SYSUNITMASSFLOW", I16(2)}}));
+  ExpectGolden("guarded_enumeration",
+               Trace("HMIASSIGNLINE", ddhost::Op::Attrs,
+                     {{"HMISTATELOCKING", I16(2)}, {"TOTASSIGN1", I16(1)}, {"TOTASSIGN2", I16(0)}}));
+  ExpectGolden("bit_enumeration_with_output_statuses", Trace("device_status"));
+  ExpectGolden("index_variable", Trace("varIdx12"));
+}
+
+}  // namespace
+}  // namespace cv80::testing
