@@ -77,10 +77,18 @@ inline constexpr std::string_view kTextOscillationFrequency =
 inline constexpr std::string_view kTextExciterCurrent =
     "|en|EXCITER CURR.|de|ERREGERSTROM|fr|EXCITER CURR.|it|CORR. ECCITAZ.";
 
+inline constexpr std::string_view kCancel = "|en|CANCEL|de|ABBRECHEN|fr|ANNULER|it|ANNULLA";
+inline constexpr std::string_view kStart = "|en|START|de|START|fr|DEMARRER|it|AVVIO";
+
 // Entry lists that recur.
 inline constexpr EnumDef kOffOn[] = {
     {0, "|en|OFF|de|AUS|fr|ARRET|it|INATTIVO"},
     {1, "|en|ON|de|EIN|fr|MARCHE|it|ATTIVO"},
+};
+
+inline constexpr EnumDef kNoYes[] = {
+    {0, "|en|NO|de|NEIN|fr|NON|it|NO"},
+    {1, "|en|YES|de|JA|fr|OUI|it|SI"},
 };
 
 }  // namespace cv80

@@ -1,37 +1,119 @@
 // Measured values and their cyclic-transfer switches (MEASVAR).
 #pragma once
 
+#include <string_view>
+
 #include "frame/rows.hpp"
+#include "variables/common.hpp"
+#include "variables/unit_texts.hpp"
 
 namespace cv80 {
+namespace measured_values {
 
-inline constexpr VariableRow kMeasuredValueVariables[] = {
-    {.name = "MEASVARMASSFLOW"},
-    {.name = "MEASVARVOLFLOW"},
-    {.name = "MEASVARSTDVOLFLOW"},
-    {.name = "MEASVARDENSITY"},
-    {.name = "MEASVARSTDDENSITY"},
-    {.name = "MEASVARTEMPERATURE"},
-    {.name = "MEASVARDISPFLOWDIRECTION"},
-    {.name = "MEASVARDISPTESTPOINT"},
-    {.name = "MEASVARVOLFLOWCYCASSIGN"},
-    {.name = "MEASVARMASSFLOWCYCASSIGN"},
-    {.name = "MEASVARSTDVOLFLOWCYCASSIGN"},
-    {.name = "MEASVARDENSITYCYCASSIGN"},
-    {.name = "MEASVARSTDDENSITYCYCASSIGN"},
-    {.name = "MEASVARTEMPERATURECYCASSIGN"},
-    {.name = "MEASVARRHEOFLOWCYCASSIGN"},
-    {.name = "MEASVARFLOWINDEXCYCASSIGN"},
-    {.name = "MEASVARDYNVISCOSITYCYCASSIGN"},
-    {.name = "MEASVARVOLFLOWCYCASSIGNESS"},
-    {.name = "MEASVARMASSFLOWCYCASSIGNESS"},
-    {.name = "MEASVARSTDVOLFLOWCYCASSIGNESS"},
-    {.name = "MEASVARDENSITYCYCASSIGNESS"},
-    {.name = "MEASVARSTDDENSITYCYCASSIGNESS"},
-    {.name = "MEASVARTEMPERATURECYCASSIGNESS"},
-    {.name = "MEASVARRHEOFLOWCYCASSIGNESS"},
-    {.name = "MEASVARFLOWINDEXCYCASSIGNESS"},
-    {.name = "MEASVARDYNVISCOSITYCYCASSIGNESS"},
+inline constexpr EnumDef kFlowDirections[] = {
+    {0, "|en|FORWARD|de|VORWAERTS|fr|AVANT|it|AVANTI"},
+    {1, "|en|REVERSE|de|RUECKWAERTS|fr|ARRIERE|it|INDIETRO"},
 };
+
+/// What the device reports: the host shows it in the unit of its selector and never writes it.
+constexpr VariableRow MeasuredValue(std::string_view name, std::string_view label, UnitChain unit,
+                                    std::string_view format, double min) {
+  return {.name = name,
+          .shape = Shape::FunctionBlock,
+          .validity = ValidityKind::Always,
+          .label = label,
+          .classes = {kClassFunctionBlock, kClassDynamic},
+          .handling = kReadOnly,
+          .unit = UnitBy(unit),
+          .type = ddc::kFloatType,
+          .display_format = format,
+          .edit_format = format,
+          .min = {min},
+          .max = {1e21}};
+}
+
+/// A switch that adds one value to the device's cyclic data transfer: a setting for the
+/// administrator alone, labelled in English only.
+constexpr VariableRow CyclicTransfer(std::string_view name, std::string_view label) {
+  return {.name = name,
+          .shape = Shape::FunctionBlock,
+          .validity = ValidityKind::Rule,
+          .validity_rule = kAtAdministratorAccess,
+          .label = label,
+          .classes = {kClassFunctionBlock},
+          .handling = kWritableByCustomer,
+          .type = ddc::kEnumeratedType,
+          .size = 1,
+          .code_limit = 1,
+          .entries = kOffOn};
+}
+
+inline constexpr std::string_view kVolumeFlowSwitch = "|en|VOLUME FLOW";
+inline constexpr std::string_view kMassFlowSwitch = "|en|MASS FLOW";
+inline constexpr std::string_view kCorrectedVolumeFlowSwitch = "|en|COR. VOLUME FLOW";
+inline constexpr std::string_view kDensitySwitch = "|en|DENSITY";
+inline constexpr std::string_view kReferenceDensitySwitch = "|en|REF. DENSITY";
+inline constexpr std::string_view kTemperatureSwitch = "|en|TEMPERATURE";
+inline constexpr std::string_view kRheoFlowSwitch = "|en|RHEO FLOW";
+inline constexpr std::string_view kFlowIndexSwitch = "|en|FLOW INDEX";
+inline constexpr std::string_view kDynamicViscositySwitch = "|en|DYN. VISCOSITY";
+
+inline constexpr VariableRow kRows[] = {
+    MeasuredValue("MEASVARMASSFLOW", kTextMassFlow, kUnitByMassFlow, "7.6f", -1e21),
+    MeasuredValue("MEASVARVOLFLOW", kTextVolumeFlow, kUnitByVolumeFlow, "7.6f", -1e21),
+    MeasuredValue("MEASVARSTDVOLFLOW", kTextCorrectedVolumeFlow, kUnitByCorrectedVolumeFlow, "5.4f",
+                  -1e21),
+    // A density cannot be negative.
+    MeasuredValue("MEASVARDENSITY", kTextDensity, kUnitByDensity, "7.6f", 0),
+    MeasuredValue("MEASVARSTDDENSITY", kTextReferenceDensity, kUnitByReferenceDensity, "5.4f", 0),
+    // Shown as "°C", not as the selector's "°C (CELSIUS)".
+    MeasuredValue("MEASVARTEMPERATURE", kTextTemperature, kUnitByTemperature, "7.6f", -1e21),
+    {.name = "MEASVARDISPFLOWDIRECTION",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kAtAdministratorAccess,
+     .label = "|en|FLOW DIRECTION|de|FLIESSRICHTUNG|fr|SENS ECOULEMENT|it|DIREZIONE FLUSSO",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .type = ddc::kEnumeratedType,
+     .size = 1,
+     .code_limit = 1,
+     .entries = kFlowDirections},
+    // A diagnostic reading that changes while the device runs; administrator only.
+    {.name = "MEASVARDISPTESTPOINT",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kAtAdministratorAccess,
+     .label = "|en|TESTPOINT",
+     .classes = {kClassFunctionBlock, kClassDynamic},
+     .handling = kWritableByCustomer,
+     .type = ddc::kFloatType,
+     .display_format = "7.6f",
+     .edit_format = "7.6f",
+     .min = {-1e21},
+     .max = {1e21}},
+    CyclicTransfer("MEASVARVOLFLOWCYCASSIGN", kVolumeFlowSwitch),
+    CyclicTransfer("MEASVARMASSFLOWCYCASSIGN", kMassFlowSwitch),
+    CyclicTransfer("MEASVARSTDVOLFLOWCYCASSIGN", kCorrectedVolumeFlowSwitch),
+    CyclicTransfer("MEASVARDENSITYCYCASSIGN", kDensitySwitch),
+    CyclicTransfer("MEASVARSTDDENSITYCYCASSIGN", kReferenceDensitySwitch),
+    CyclicTransfer("MEASVARTEMPERATURECYCASSIGN", kTemperatureSwitch),
+    CyclicTransfer("MEASVARRHEOFLOWCYCASSIGN", kRheoFlowSwitch),
+    CyclicTransfer("MEASVARFLOWINDEXCYCASSIGN", kFlowIndexSwitch),
+    CyclicTransfer("MEASVARDYNVISCOSITYCYCASSIGN", kDynamicViscositySwitch),
+    CyclicTransfer("MEASVARVOLFLOWCYCASSIGNESS", kVolumeFlowSwitch),
+    CyclicTransfer("MEASVARMASSFLOWCYCASSIGNESS", kMassFlowSwitch),
+    CyclicTransfer("MEASVARSTDVOLFLOWCYCASSIGNESS", kCorrectedVolumeFlowSwitch),
+    CyclicTransfer("MEASVARDENSITYCYCASSIGNESS", kDensitySwitch),
+    CyclicTransfer("MEASVARSTDDENSITYCYCASSIGNESS", kReferenceDensitySwitch),
+    CyclicTransfer("MEASVARTEMPERATURECYCASSIGNESS", kTemperatureSwitch),
+    CyclicTransfer("MEASVARRHEOFLOWCYCASSIGNESS", kRheoFlowSwitch),
+    CyclicTransfer("MEASVARFLOWINDEXCYCASSIGNESS", kFlowIndexSwitch),
+    CyclicTransfer("MEASVARDYNVISCOSITYCYCASSIGNESS", kDynamicViscositySwitch),
+};
+
+}  // namespace measured_values
+
+inline constexpr const auto& kMeasuredValueVariables = measured_values::kRows;
 
 }  // namespace cv80

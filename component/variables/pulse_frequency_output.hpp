@@ -1,32 +1,404 @@
-// Pulse and frequency output parameters.
+// Pulse and frequency output parameters: one optional module that works either as pulse output or
+// as frequency output.
 #pragma once
 
+#include <string_view>
+
 #include "frame/rows.hpp"
+#include "variables/common.hpp"
+#include "variables/current_output.hpp"
+#include "variables/unit_rules.hpp"
+#include "variables/unit_texts.hpp"
 
 namespace cv80 {
+namespace pulse_frequency_output {
 
-inline constexpr VariableRow kPulseFrequencyOutputVariables[] = {
-    {.name = "PULSEFREQOUTPOPERATIONMODE"},
-    {.name = "FREQOUTPASSIGN"},
-    {.name = "FREQOUTPENDFREQ"},
-    {.name = "FREQOUTPSTARTVAL"},
-    {.name = "FREQOUTPENDVAL"},
-    {.name = "FREQOUTPSIGNAL"},
-    {.name = "FREQOUTPTIMECONST"},
-    {.name = "FREQOUTPFAILSAFEMODE"},
-    {.name = "FREQOUTPFAILSAFEVAL"},
-    {.name = "FREQOUTPNOMINALVAL"},
-    {.name = "FREQOUTPSIMMODE"},
-    {.name = "FREQOUTPSIMVAL"},
-    {.name = "PULSEOUTPASSIGN"},
-    {.name = "PULSEOUTPVAL"},
-    {.name = "PULSEOUTPWIDTH"},
-    {.name = "PULSEOUTPSIGNAL"},
-    {.name = "PULSEOUTPFAILSAFEMODE"},
-    {.name = "FREQOUTPMEASURINGMODE"},
-    {.name = "PULSEOUTPMEASURINGMODE"},
-    {.name = "PULSEOUTPSIMMODE"},
-    {.name = "PULSEOUTPSIMVAL"},
+inline constexpr Var kOperationMode{"PULSEFREQOUTPOPERATIONMODE"};
+inline constexpr Var kFrequencyAssignment{"FREQOUTPASSIGN"};
+inline constexpr Var kPulseAssignment{"PULSEOUTPASSIGN"};
+/// Pulse simulation came with I/O software V1.03.
+inline constexpr Var kIoSoftwareRevision{"VERSIONINFOIOSWREV"};
+
+/// The module sits in slot 2 or 3; nothing else of the output is read before this holds.
+inline constexpr auto kModuleFitted = HW2 == 68 || HW3 == 68;
+
+inline constexpr Rule kFitted = [](const Reader& r) { return r(kModuleFitted); };
+
+// Frequency mode.
+inline constexpr Rule kFrequencyMode = [](const Reader& r) {
+  return r(Then(kModuleFitted, kOperationMode == 1));
 };
+inline constexpr Rule kFrequencyAssigned = [](const Reader& r) {
+  return r(Then(kModuleFitted, kOperationMode == 1, kFrequencyAssignment != 0));
+};
+/// A flow's scale starts at zero flow: only the other measured values have a start value to set.
+inline constexpr Rule kFrequencyStartValueFree = [](const Reader& r) {
+  return r(Then(kModuleFitted, kOperationMode == 1,
+                kFrequencyAssignment >= 7 && kFrequencyAssignment <= 78));
+};
+inline constexpr Rule kFrequencyFailsafeLevel = [](const Reader& r) {
+  return r(Then(kModuleFitted, kOperationMode == 1,
+                kFrequencyAssignment != 0 && Var{"FREQOUTPFAILSAFEMODE"} == 1));
+};
+inline constexpr Rule kFrequencySimulating = [](const Reader& r) {
+  return r(Then(kModuleFitted, kOperationMode == 1,
+                kFrequencyAssignment != 0 && Var{"FREQOUTPSIMMODE"} == 1));
+};
+
+// Pulse mode.
+inline constexpr Rule kPulseMode = [](const Reader& r) {
+  return r(Then(kModuleFitted, kOperationMode == 0));
+};
+inline constexpr Rule kPulseAssigned = [](const Reader& r) {
+  return r(Then(kModuleFitted, kOperationMode == 0 && kPulseAssignment != 0));
+};
+inline constexpr Rule kPulseSimulationOffered = [](const Reader& r) {
+  return r(Then(kModuleFitted,
+                kIoSoftwareRevision >= 4 && kPulseAssignment != 0 && kOperationMode == 0));
+};
+inline constexpr Rule kPulseSimulating = [](const Reader& r) {
+  return r(Then(kModuleFitted,
+                kIoSoftwareRevision >= 4 && kPulseAssignment != 0 && kOperationMode == 0,
+                Var{"PULSEOUTPSIMMODE"} == 1));
+};
+
+/// The measuring mode is a commissioning choice for the administrator, in either mode.
+inline constexpr Rule kMeasuringModeShown = [](const Reader& r) {
+  return r(Then(L == 3, kModuleFitted));
+};
+
+/// Symmetric measuring needs an assignment that allows it; the pre-edit method finds out.
+inline constexpr Rule kFrequencySymmetryPossible = [](const Reader& r) {
+  return r(Var{"is_FreqSymmetry"} == 1);
+};
+
+inline constexpr std::string_view kPulse = "|en|PULSE|de|IMPULS|fr|IMPULSION|it|IMPULSO";
+inline constexpr std::string_view kFrequency =
+    "|en|FREQUENCY|de|FREQUENZ|fr|FREQUENCE|it|FREQUENZA";
+inline constexpr std::string_view kOutputSignal =
+    "|en|OUTPUT SIGNAL|de|AUSGANGSSIGNAL|fr|SIGNAL SORTIE|it|SEGNALE USCITA";
+inline constexpr std::string_view kFallbackValue =
+    "|en|FALLBACK VALUE|de|RUECKFALLWERT|fr|VALEUR DE REPLI|it|VALORE RIPOSO";
+
+inline constexpr EnumDef kOperationModes[] = {{0, kPulse}, {1, kFrequency}};
+
+/// The oscillation readings serve the service staff only.
+inline constexpr EnumDef kFrequencyAssignments[] = {
+    {0, kTextOff},
+    {2, kTextMassFlow},
+    {5, kTextVolumeFlow},
+    {6, kTextCorrectedVolumeFlow},
+    {7, kTextDensity},
+    {8, kTextReferenceDensity},
+    {9, kTextTemperature},
+    {77, kTextOscillationFrequency, "", kAtServiceAccess},
+    {78, kTextExciterCurrent, "", kAtServiceAccess},
+};
+
+/// Pulses count quantities, so only the flows can be assigned.
+inline constexpr EnumDef kPulseAssignments[] = {
+    {0, kTextOff},
+    {2, kTextMassFlow},
+    {5, kTextVolumeFlow},
+    {6, kTextCorrectedVolumeFlow},
+};
+
+inline constexpr EnumDef kSignals[] = {
+    {0, "|en|PASSIVE/POSITIVE|de|PASSIV/POSITIV|fr|PASSIF/POSITIF|it|PASSIVO/POSITIVO"},
+    {1, "|en|PASSIVE/NEGATIVE|de|PASSIV/NEGATIV|fr|PASSIF/NEGATIF|it|PASSIVO/NEGATIVO"},
+};
+
+inline constexpr EnumDef kFrequencyFailsafeModes[] = {
+    {0, kFallbackValue},
+    {1, "|en|FAILSAFE LEVEL|de|FEHLERPEGEL|fr|NIVEAU DEFAUT|it|LIVELLO SICUREZ."},
+    {2, outputs::kHoldValue},
+    {3, outputs::kActualValue},
+};
+
+/// A pulse output has no failsafe level.
+inline constexpr EnumDef kPulseFailsafeModes[] = {
+    {0, kFallbackValue},
+    {2, outputs::kHoldValue},
+    {3, outputs::kActualValue},
+};
+
+inline constexpr EnumDef kFrequencyMeasuringModes[] = {
+    outputs::kMeasuringModes[0],
+    {1, outputs::kMeasuringModes[1].text, "", kFrequencySymmetryPossible},
+};
+
+inline constexpr EnumDef kPulseSimulations[] = {
+    {0, kTextOff},
+    {1, "|en|COUNTDOWN|de|ABWAERTSZAEHLUNG|fr|DECOMPTE|it|CONTO ALLA ROV."},
+    {2, "|en|CONTINUOUSLY|de|DAUERND|fr|EN CONTINU|it|CONTINUO"},
+};
+
+inline constexpr std::string_view kFrequencySymmetryChecked[] = {"IsFreqSymmetry"};
+
+inline constexpr std::string_view kHertz = "|en|Hz";
+
+inline constexpr VariableRow kRows[] = {
+    {.name = "PULSEFREQOUTPOPERATIONMODE",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kFitted,
+     .label = "|en|OPERATION MODE|de|BETRIEBSART|fr|MODE DE FONCT.|it|MODO OPERATIVO",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .type = ddc::kEnumeratedType,
+     .size = 1,
+     .code_limit = 1,
+     .entries = kOperationModes},
+
+    // Frequency output.
+    {.name = "FREQOUTPASSIGN",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kFrequencyMode,
+     .label = "|en|ASSIGN FREQUENCY|de|ZUORD. FREQUENZ|fr|AFFECT.FREQUENCE|it|ASSEGN.FREQUENZA",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .type = ddc::kEnumeratedType,
+     .size = 1,
+     .code_limit = 78,
+     .entries = kFrequencyAssignments},
+    {.name = "FREQOUTPENDFREQ",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kFrequencyAssigned,
+     .label = "|en|END VALUE FREQ|de|ENDWERT FREQUENZ|fr|FREQ.FIN ECHELLE|it|FREQ.FONDO SCALA",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .unit = ConstantUnit(kHertz),
+     .type = ddc::kFloatType,
+     .display_format = "7.6f",
+     .edit_format = "7.6f",
+     .min = {2},
+     .max = {1000}},
+    {.name = "FREQOUTPSTARTVAL",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kFrequencyStartValueFree,
+     .label = "|en|VALUE f LOW|de|WERT f TIEF|fr|VALEUR f BASSE|it|VALORE f BASSO",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .unit = UnitByRule(unit_rules::FrequencyOutput),
+     .type = ddc::kFloatType,
+     .display_format = "7.6f",
+     .edit_format = "7.6f",
+     .min = {-1e21},
+     .max = {1e21}},
+    {.name = "FREQOUTPENDVAL",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kFrequencyAssigned,
+     .label = "|en|VALUE f HIGH|de|WERT f HOCH|fr|VALEUR f HAUTE|it|VALORE f ALTO",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .unit = UnitByRule(unit_rules::FrequencyOutput),
+     .type = ddc::kFloatType,
+     .display_format = "7.6f",
+     .edit_format = "7.6f",
+     .min = {-1e21},
+     .max = {1e21}},
+    {.name = "FREQOUTPSIGNAL",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kFrequencyAssigned,
+     .label = kOutputSignal,
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .type = ddc::kEnumeratedType,
+     .size = 1,
+     .code_limit = 1,
+     .entries = kSignals},
+    {.name = "FREQOUTPTIMECONST",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kFrequencyAssigned,
+     .label = outputs::kTimeConstant,
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .unit = ConstantUnit(current_output::kSeconds),
+     .type = ddc::kFloatType,
+     .display_format = "5.2f",
+     .edit_format = "5.2f",
+     .min = {0},
+     .max = {100}},
+    {.name = "FREQOUTPFAILSAFEMODE",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kFrequencyAssigned,
+     .label = outputs::kFailsafeMode,
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .type = ddc::kEnumeratedType,
+     .size = 1,
+     .code_limit = 3,
+     .entries = kFrequencyFailsafeModes},
+    {.name = "FREQOUTPFAILSAFEVAL",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kFrequencyFailsafeLevel,
+     .label = "|en|FAILSAFE VALUE|de|FEHLERWERT|fr|VALEUR DEFAUT|it|VALORE SICUREZZA",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .unit = ConstantUnit(kHertz),
+     .type = ddc::kFloatType,
+     .display_format = "7.6f",
+     .edit_format = "7.6f",
+     .min = {0},
+     .max = {1250}},
+    {.name = "FREQOUTPNOMINALVAL",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kFrequencyAssigned,
+     .label = "|en|ACTUAL FREQ.|de|ISTWERT FREQ.|fr|FREQ. ACTUELLE|it|FREQ. ATTUALE",
+     .classes = {kClassFunctionBlock, kClassDynamic},
+     .handling = kReadOnly,
+     .unit = ConstantUnit(kHertz),
+     .type = ddc::kFloatType,
+     .display_format = "7.6f",
+     .edit_format = "7.6f",
+     .min = {0},
+     .max = {1e21}},
+    {.name = "FREQOUTPSIMMODE",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kFrequencyAssigned,
+     .label = "|en|SIMULATION FREQ.|de|SIMUL. FREQUENZ|fr|SIMUL. FREQUENCE|it|SIMUL. FREQUENZA",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .type = ddc::kEnumeratedType,
+     .size = 1,
+     .code_limit = 1,
+     .entries = kOffOn},
+    {.name = "FREQOUTPSIMVAL",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kFrequencySimulating,
+     .label = "|en|VALUE SIM.FREQ.|de|WERT SIM. FREQ.|fr|VAL.SIM.FREQ.|it|VAL.SIM.FREQ.",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .unit = ConstantUnit(kHertz),
+     .type = ddc::kFloatType,
+     .display_format = "7.6f",
+     .edit_format = "7.6f",
+     .min = {0},
+     .max = {1250}},
+
+    // Pulse output.
+    {.name = "PULSEOUTPASSIGN",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kPulseMode,
+     .label = "|en|ASSIGN PULSE|de|ZUORD. IMPULS|fr|AFFECT.IMPULSION|it|ASSEGN. IMPULSO",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .type = ddc::kEnumeratedType,
+     .size = 1,
+     .code_limit = 6,
+     .entries = kPulseAssignments},
+    {.name = "PULSEOUTPVAL",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kPulseAssigned,
+     .label = "|en|PULSE VALUE|de|IMPULSWERTIGKEIT|fr|VALEUR IMPULSION|it|VALORE IMPULSO",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .unit = UnitByRule(unit_rules::PulseOutput),
+     .type = ddc::kFloatType,
+     .display_format = "7.6f",
+     .edit_format = "7.6f",
+     .min = {0},
+     .max = {1e21}},
+    {.name = "PULSEOUTPWIDTH",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kPulseAssigned,
+     .label = "|en|PULSE WIDTH|de|IMPULSBREITE|fr|LARG. IMPULSION|it|DURATA IMPULSO",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .unit = ConstantUnit("|en|ms"),
+     .type = ddc::kFloatType,
+     .display_format = "7.6f",
+     .edit_format = "7.6f",
+     .min = {0.5},
+     .max = {2000}},
+    {.name = "PULSEOUTPSIGNAL",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kPulseAssigned,
+     .label = kOutputSignal,
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .type = ddc::kEnumeratedType,
+     .size = 1,
+     .code_limit = 1,
+     .entries = kSignals},
+    {.name = "PULSEOUTPFAILSAFEMODE",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kPulseAssigned,
+     .label = outputs::kFailsafeMode,
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .type = ddc::kEnumeratedType,
+     .size = 1,
+     .code_limit = 3,
+     .entries = kPulseFailsafeModes},
+
+    // Measuring modes and pulse simulation.
+    {.name = "FREQOUTPMEASURINGMODE",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kMeasuringModeShown,
+     .label = kFrequency,
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .pre_edit = kFrequencySymmetryChecked,
+     .type = ddc::kEnumeratedType,
+     .size = 1,
+     .code_limit = 1,
+     .entries = kFrequencyMeasuringModes},
+    {.name = "PULSEOUTPMEASURINGMODE",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kMeasuringModeShown,
+     .label = kPulse,
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .type = ddc::kEnumeratedType,
+     .size = 1,
+     .code_limit = 1,
+     .entries = outputs::kMeasuringModes},
+    {.name = "PULSEOUTPSIMMODE",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kPulseSimulationOffered,
+     .label = "|en|SIMULATION PULSE|de|SIMUL. IMPULS|fr|SIMUL. IMPULSION|it|SIMUL. IMPULSO",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .type = ddc::kEnumeratedType,
+     .size = 1,
+     .code_limit = 2,
+     .entries = kPulseSimulations},
+    {.name = "PULSEOUTPSIMVAL",
+     .shape = Shape::FunctionBlock,
+     .validity = ValidityKind::Rule,
+     .validity_rule = kPulseSimulating,
+     .label = "|en|VALUE SIM. PULSE|de|WERT SIM. IMPULS|fr|VAL.SIM.IMPULS.|it|VAL.SIM.IMPULSO",
+     .classes = {kClassFunctionBlock},
+     .handling = kWritableByCustomer,
+     .type = ddc::kFloatType,
+     .display_format = "5.0f",
+     .edit_format = "5.0f",
+     .min = {0},
+     .max = {10000}},
+};
+
+}  // namespace pulse_frequency_output
+
+inline constexpr const auto& kPulseFrequencyOutputVariables = pulse_frequency_output::kRows;
 
 }  // namespace cv80

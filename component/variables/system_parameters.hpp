@@ -1,16 +1,89 @@
-// System parameters (SYSPARA).
+// System parameters (SYSPARA): installation direction, measuring mode, positive zero return and
+// the damping of the measured values.
 #pragma once
 
+#include <string_view>
+
 #include "frame/rows.hpp"
+#include "variables/common.hpp"
+#include "variables/unit_texts.hpp"
 
 namespace cv80 {
+namespace system_parameters {
 
-inline constexpr VariableRow kSystemParameterVariables[] = {
-    {.name = "SYSPARAINSTALLEDDIRECTION"},
-    {.name = "SYSPARAMEASURINGMODE"},
-    {.name = "SYSPARAPOSITIVEZERORETURN"},
-    {.name = "SYSPARADENSITYDAMPING"},
-    {.name = "SYSPARAFLOWDAMPING"},
+inline constexpr EnumDef kInstallationDirections[] = {
+    {0, "|en|NORMAL FORWARD|de|NORMAL VORWAERTS|fr|NORMAL AVANT|it|NORMALE AVANTI"},
+    {1, "|en|INVERS REVERSE|de|INVERS RUECKW.|fr|INVERSE ARRIERE|it|INVERSO INDIETRO"},
 };
+
+/// Symmetric measuring is offered only while each output's flag says its range lies on one side
+/// of zero. The grouping fixes the order in which the flags are read.
+inline constexpr Rule kOutputsAllowSymmetry = [](const Reader& r) {
+  return r(((Var{"is_CurrSymmetry"} == 1 && Var{"is_Curr2Symmetry"} == 1) &&
+            Var{"is_FreqSymmetry"} == 1) &&
+           Var{"is_RelSymmetry"} == 1);
+};
+
+inline constexpr EnumDef kMeasuringModes[] = {
+    {0, "|en|STANDARD|de|STANDARD|fr|STANDARD|it|STANDARD"},
+    {1, "|en|SYMMETRY|de|SYMMETRIE|fr|SYMETRIE|it|SIMMETRIA", "", kOutputsAllowSymmetry},
+};
+
+/// The flags must be computed afresh before the choices are offered.
+inline constexpr std::string_view kMeasuringModeEdit[] = {"IsCurrSymmetry", "IsCurr2Symmetry",
+                                                          "IsFreqSymmetry", "IsRelSymmetry"};
+
+/// A setting of the device's operation: always present, editable from customer access on.
+constexpr VariableRow Setting(VariableRow row) {
+  row.shape = Shape::FunctionBlock;
+  row.validity = ValidityKind::Always;
+  row.classes = {kClassFunctionBlock};
+  row.handling = kWritableByCustomer;
+  return row;
+}
+
+inline constexpr VariableRow kRows[] = {
+    Setting(
+        {.name = "SYSPARAINSTALLEDDIRECTION",
+         .label = "|en|INSTL.DIR.SENSOR|de|EINBAURI.SENSOR|fr|SENS MONT.CAPT.|it|DIR.INST.SENSORE",
+         .type = ddc::kEnumeratedType,
+         .size = 1,
+         .code_limit = 1,
+         .entries = kInstallationDirections}),
+    Setting({.name = "SYSPARAMEASURINGMODE",
+             .label = "|en|MEASURING MODE|de|MESSMODUS|fr|MODE DE MESURE|it|MODO DI MISURA",
+             .pre_edit = kMeasuringModeEdit,
+             .type = ddc::kEnumeratedType,
+             .size = 1,
+             .code_limit = 1,
+             .entries = kMeasuringModes}),
+    Setting({.name = "SYSPARAPOSITIVEZERORETURN",
+             .label =
+                 "|en|POS. ZERO RETURN|de|POS.NULLRUECKST.|fr|RETOUR ZERO POS.|it|RITORNO ZERO POS",
+             .type = ddc::kEnumeratedType,
+             .size = 1,
+             .code_limit = 1,
+             .entries = kOffOn}),
+    Setting({.name = "SYSPARADENSITYDAMPING",
+             .label = "|en|DENSITY DAMPING|de|DICHTEDAEMPFUNG|fr|AMORT. DENSITE|it|SMORZAM.DENSITA",
+             .unit = ConstantUnit("|en|s"),
+             .type = ddc::kFloatType,
+             .display_format = "7.6f",
+             .edit_format = "7.6f",
+             .min = {0},
+             .max = {100}}),
+    Setting({.name = "SYSPARAFLOWDAMPING",
+             .label = "|en|FLOW DAMPING|de|FLUSSDAEMPFUNG|fr|AMORT. DEBIT|it|SMORZAM.PORTATA",
+             .unit = ConstantUnit("|en|s"),
+             .type = ddc::kFloatType,
+             .display_format = "7.6f",
+             .edit_format = "7.6f",
+             .min = {0},
+             .max = {100}}),
+};
+
+}  // namespace system_parameters
+
+inline constexpr const auto& kSystemParameterVariables = system_parameters::kRows;
 
 }  // namespace cv80

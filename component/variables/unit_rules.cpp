@@ -48,7 +48,7 @@ void ApplyCases(const Reader& r, ddc::VariableItem& item, std::string_view assig
 
 void CurrentOutput(const Reader& r, ddc::VariableItem& item, std::string_view assignment) {
   ApplyCases(r, item, assignment,
-             {Empty(0), Empty(11), Fixed(84, "Hz"), Fixed(85, "mA"), kMassFlow, kVolumeFlow,
+             {Empty(0), Empty(11), Fixed(84, "|en|Hz"), Fixed(85, "|en|mA"), kMassFlow, kVolumeFlow,
               kCorrectedVolumeFlow, kDensity, kReferenceDensity, kTemperature});
 }
 
@@ -60,7 +60,7 @@ void StatusOutput(const Reader& r, ddc::VariableItem& item, bool flow_direction)
       By(7, kUnitByMassFlow),        By(8, kUnitByVolumeFlow),
       By(14, kUnitByCorrectedVolumeFlow), By(15, kUnitByDensity),
       By(16, kUnitByReferenceDensity),    By(17, kUnitByTemperature),
-      Fixed(110, "Hz"),                   Fixed(111, "mA")};
+      Fixed(110, "|en|Hz"),              Fixed(111, "|en|mA")};
   if (flow_direction && r.Number(kAssignment) == 6) {
     SetUnitFromChain(kUnitByMassFlow, r, item);
     return;
@@ -96,7 +96,7 @@ void FrequencyOutput(const Reader& r, ddc::VariableItem& item) {
   }
   ApplyCases(r, item, "FREQOUTPASSIGN",
              {kMassFlow, kVolumeFlow, kCorrectedVolumeFlow, kDensity, kReferenceDensity,
-              kTemperature, Fixed(77, "Hz"), Fixed(78, "mA")});
+              kTemperature, Fixed(77, "|en|Hz"), Fixed(78, "|en|mA")});
 }
 
 void PulseOutput(const Reader& r, ddc::VariableItem& item) {

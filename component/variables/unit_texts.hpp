@@ -288,45 +288,45 @@ inline constexpr UnitText kCorrectedVolumePerPulseUnits[] = {
     {2, "|en|Sm³/P"},
     {3, "|en|Scf/P"},
 };
-/// Overflow counters (units of 10^7), by the totalizer unit that follows SYSUNITMASS's coding.
+/// Overflow counters (units of 10^7), plain texts like every exponent unit, by the totalizer unit that follows SYSUNITMASS's coding.
 inline constexpr UnitText kOverflowMassUnits[] = {
-    {0, "|en|E7 g"},
-    {1, "|en|E7 kg"},
-    {2, "|en|E7 t"},
-    {3, "|en|E7 oz (US)"},
-    {4, "|en|E7 lb"},
-    {5, "|en|E7 ton"},
+    {0, "E7 g"},
+    {1, "E7 kg"},
+    {2, "E7 t"},
+    {3, "E7 oz (US)"},
+    {4, "E7 lb"},
+    {5, "E7 ton"},
 };
-/// Overflow counters (units of 10^7), by the totalizer unit that follows SYSUNITVOL's coding.
+/// Overflow counters (units of 10^7), plain texts like every exponent unit, by the totalizer unit that follows SYSUNITVOL's coding.
 inline constexpr UnitText kOverflowVolumeUnits[] = {
-    {0, "|en|E7 cm³"},
-    {1, "|en|E7 dm³"},
-    {2, "|en|E7 m³"},
-    {3, "|en|E7 ml"},
-    {4, "|en|E7 l"},
-    {5, "|en|E7 hl"},
-    {6, "|en|E7 Ml MEGA"},
-    {7, "|en|E7 cc"},
-    {8, "|en|E7 af"},
-    {9, "|en|E7 ft³"},
-    {10, "|en|E7 ozf"},
-    {11, "|en|E7 US gal"},
-    {12, "|en|E7 US Mgal"},
-    {13, "|en|E7 US bbl NORM.FL."},
-    {14, "|en|E7 US bbl BEER"},
-    {15, "|en|E7 US bbl PETROCH."},
-    {16, "|en|E7 US bbl TANK"},
-    {17, "|en|E7 imp.gal"},
-    {18, "|en|E7 imp.Mgal"},
-    {19, "|en|E7 imp.bbl BEER"},
-    {20, "|en|E7 imp.bbl PETROCH."},
+    {0, "E7 cm³"},
+    {1, "E7 dm³"},
+    {2, "E7 m³"},
+    {3, "E7 ml"},
+    {4, "E7 l"},
+    {5, "E7 hl"},
+    {6, "E7 Ml MEGA"},
+    {7, "E7 cc"},
+    {8, "E7 af"},
+    {9, "E7 ft³"},
+    {10, "E7 ozf"},
+    {11, "E7 US gal"},
+    {12, "E7 US Mgal"},
+    {13, "E7 US bbl NORM.FL."},
+    {14, "E7 US bbl BEER"},
+    {15, "E7 US bbl PETROCH."},
+    {16, "E7 US bbl TANK"},
+    {17, "E7 imp.gal"},
+    {18, "E7 imp.Mgal"},
+    {19, "E7 imp.bbl BEER"},
+    {20, "E7 imp.bbl PETROCH."},
 };
-/// Overflow counters (units of 10^7), by the totalizer unit that follows SYSUNITSTDVOL's coding.
+/// Overflow counters (units of 10^7), plain texts like every exponent unit, by the totalizer unit that follows SYSUNITSTDVOL's coding.
 inline constexpr UnitText kOverflowCorrectedVolumeUnits[] = {
-    {0, "|en|E7 Nl"},
-    {1, "|en|E7 Nm³"},
-    {2, "|en|E7 Sm³"},
-    {3, "|en|E7 Scf"},
+    {0, "E7 Nl"},
+    {1, "E7 Nm³"},
+    {2, "E7 Sm³"},
+    {3, "E7 Scf"},
 };
 
 // The chains of the selectors.

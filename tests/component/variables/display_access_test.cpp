@@ -315,8 +315,8 @@ TEST_F(DisplayAccessTest, OnlyValuesWithAUnitSetOne) {
     std::optional<std::string> unit;
   };
   const Case cases[] = {
-      {"HMIDAMPING", "s"},          {"HMILCDCONTRAST", "%"},
-      {"HMILCDBACKLIGHT", "%"},     {"HMIACCESSCODE", std::nullopt},
+      {"HMIDAMPING", "|en|s"},          {"HMILCDCONTRAST", "|en|%"},
+      {"HMILCDBACKLIGHT", "|en|%"},     {"HMIACCESSCODE", std::nullopt},
       {"HMIPRIVATECODE", std::nullopt}, {"COMMHARTBUSADDRESS", std::nullopt},
   };
   for (const Case& c : cases) {

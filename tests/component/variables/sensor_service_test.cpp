@@ -343,7 +343,9 @@ TEST_F(SensorServiceTest, GasTypeNamesTenGasesInFourLanguagesAndTheRestByFormula
   for (const Case& c : cases) {
     const std::string text = entries[c.code].second->description().value_or("");
     EXPECT_TRUE(StartsWith(text, c.english)) << text;
-    if (c.code >= 10) EXPECT_EQ(text, c.english);
+    if (c.code >= 10) {
+      EXPECT_EQ(text, c.english);
+    }
   }
 }
 
@@ -382,12 +384,12 @@ TEST_F(SensorServiceTest, UnitsNameAPowerOfTenOrFollowTheirSelector) {
     std::optional<std::string> unit;
   };
   const Case cases[] = {
-      {"SENSCORIOLISPARAKM", {}, "|en|e-6"},
-      {"SENSCORIOLISPARAKM2", {}, "|en|e-9"},
-      {"SENSCORIOLISPARAC4", {}, "|en|e15"},
-      {"SENSCORIOLISPARAC4ORIG", {}, "|en|e15"},
-      {"SENSCORIOLISPARAREHIGH", {}, "|en|e3"},
-      {"SENSCORIOLISPARAC5", {}, "|en|e-3"},
+      {"SENSCORIOLISPARAKM", {}, "e-6"},
+      {"SENSCORIOLISPARAKM2", {}, "e-9"},
+      {"SENSCORIOLISPARAC4", {}, "e15"},
+      {"SENSCORIOLISPARAC4ORIG", {}, "e15"},
+      {"SENSCORIOLISPARAREHIGH", {}, "e3"},
+      {"SENSCORIOLISPARAC5", {}, "e-3"},
       {"AMPCORIOLISPARAH1CLK", {}, "|en|MHz"},
       {"FILTERCORIOLISPARABANDWIDTHLP6", {}, "|en|Hz"},
       {"SERVICECORIOLISEXCITERCURRENT", {}, "|en|mA"},

@@ -602,25 +602,39 @@ TEST_F(UniversalTest, Service1NeedsThePulseOutputModule) {
 }
 
 TEST_F(UniversalTest, VariablesWithoutRuleKeepTheHostsValidity) {
-  for (const std::string& name : BuiltNames()) {
-    SCOPED_TRACE(name);
-    const bool always = name == "VERSIONINFODEVICESW";
-    const bool ruled = name == "service1";
-    for (bool before : {false, true}) {
-      Item(name)->set_valid(before);
-      const bool answer = Valid(name);
-      if (always) {
-        EXPECT_TRUE(answer);
-      } else if (!ruled) {
-        EXPECT_EQ(answer, before);
+  auto check = [&](const auto& rows) {
+    for (const VariableRow& row : rows) {
+      // Rows of other families that live in these files are tested with their families.
+      if (row.shape == Shape::None || row.validity == ValidityKind::Rule) continue;
+      const std::string name(row.name);
+      SCOPED_TRACE(name);
+      const bool always = row.validity == ValidityKind::Always;
+      for (bool before : {false, true}) {
+        Item(name)->set_valid(before);
+        EXPECT_EQ(Valid(name), always || before);
+      }
+      if (!always) {
+        Item(name)->set_valid(false);
+        Build(name);
+        EXPECT_FALSE(Item(name)->valid()) << "the attribute builder set the validity";
       }
     }
-    if (!always && !ruled) {
-      Item(name)->set_valid(false);
-      Build(name);
-      EXPECT_FALSE(Item(name)->valid()) << "the attribute builder set the validity";
+  };
+  check(kUniversalVariables);
+  check(kAuxiliaryVariables);
+  check(kAppendedVariables);
+  // The variables of this group that carry a rule or are always valid.
+  const auto row = [](std::string_view name) {
+    for (const VariableRow& r : kAuxiliaryVariables) {
+      if (r.name == name) return r.validity;
     }
-  }
+    for (const VariableRow& r : kAppendedVariables) {
+      if (r.name == name) return r.validity;
+    }
+    return ValidityKind::None;
+  };
+  EXPECT_EQ(row("service1"), ValidityKind::Rule);
+  EXPECT_EQ(row("VERSIONINFODEVICESW"), ValidityKind::Always);
 }
 
 // ---------------------------------------------------------------------------------------------
