@@ -4,6 +4,7 @@
 #include "frame/dispatch.hpp"
 #include "frame/item_tables.hpp"
 #include "frame/registration.hpp"
+#include "relations/model/builder.hpp"
 #include "variables/model/builder.hpp"
 
 namespace cv80 {
@@ -64,7 +65,8 @@ void DDDataModel::InitArrays(Ref<ComponentModel> model, Ref<ddc::NameList>, Ref<
 Ref<ddc::ArrayItem> DDDataModel::ComputeArrayAttrs(Ref<Kernel> kernel, Ref<ComponentModel> model,
                                                    const std::string& name,
                                                    Ref<ddc::ArrayItem>& obj) {
-  return Dispatch(kArrayRows, kArrayIndex, &ArrayRow::attributes, kernel, model, name, obj);
+  if (auto row = kArrayIndex.Find(name)) obj = BuildArray(kArrayRows[*row], kernel, model, obj);
+  return obj;
 }
 
 Ref<ddc::CommandItem> DDDataModel::ComputeCmdAttrs(Ref<Kernel> kernel, Ref<ComponentModel> model,
@@ -77,8 +79,10 @@ Ref<ddc::CollectionItem> DDDataModel::ComputeCollectionAttrs(Ref<Kernel> kernel,
                                                              Ref<ComponentModel> model,
                                                              const std::string& name,
                                                              Ref<ddc::CollectionItem>& obj) {
-  return Dispatch(kCollectionRows, kCollectionIndex, &CollectionRow::attributes, kernel, model,
-                  name, obj);
+  if (auto row = kCollectionIndex.Find(name)) {
+    obj = BuildCollection(kCollectionRows[*row], kernel, model, obj);
+  }
+  return obj;
 }
 
 Ref<ddc::EditDisplayItem> DDDataModel::ComputeEditDisplayAttrs(Ref<Kernel>, Ref<ComponentModel>,
@@ -104,7 +108,10 @@ Ref<ddc::RelationItem> DDDataModel::ComputeRefreshSpecifier(Ref<Kernel> kernel,
                                                             Ref<ComponentModel> model,
                                                             const std::string& name,
                                                             Ref<ddc::RelationItem>& obj) {
-  return Dispatch(kRelationRows, kRelationIndex, &RelationRow::refresh, kernel, model, name, obj);
+  if (auto row = kRelationIndex.Find(name)) {
+    obj = BuildRefreshRelation(kRelationRows[*row], kernel, model, obj);
+  }
+  return obj;
 }
 
 // The description defines no unit relations and no write-as-one relations.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ddc/host/all.hpp"
+#include "relations/model/definition.hpp"
 #include "variables/model/definition.hpp"
 
 namespace cv80 {
@@ -52,19 +53,9 @@ struct MethodRow {
   MethodBody body = &NoSteps;
 };
 
-struct RelationRow {
-  std::string_view name;
-  Builder<ddc::RelationItem> refresh = &Unchanged<ddc::RelationItem>;
-};
-
-struct ArrayRow {
-  std::string_view name;
-  Builder<ddc::ArrayItem> attributes = &Unchanged<ddc::ArrayItem>;
-};
-
-struct CollectionRow {
-  std::string_view name;
-  Builder<ddc::CollectionItem> attributes = &Unchanged<ddc::CollectionItem>;
-};
+/// Relations, arrays and collections are rows of definitions too.
+using RelationRow = RelationDef;
+using ArrayRow = ArrayDef;
+using CollectionRow = CollectionDef;
 
 }  // namespace cv80
