@@ -18,8 +18,10 @@ constexpr VariableRow RangeDummy(std::string_view name, std::string_view label) 
 }
 
 /// The module code of one I/O slot, read from the device's hardware block table.
-constexpr VariableRow ModuleCode(std::string_view name, std::string_view label) {
+constexpr VariableRow ModuleCode(std::string_view name, ParameterElement element,
+                                 std::string_view label) {
   return {.name = name,
+          .element = element,
           .shape = Shape::Hart,
           .label = label,
           .classes = {kClassDevice},
@@ -111,9 +113,9 @@ inline constexpr VariableRow kAuxiliaryVariables[] = {
      .edit_format = "%G"},
     RangeDummy("LOWERRANGEVALDUMMY", "|en|LOW RANGE VALUE (dummy)"),
     RangeDummy("UPPERRANGEVALDUMMY", "|en|UP RANGE VALUE (dummy)"),
-    ModuleCode("HWBLOCKTABLEENTRY2", "|en|HWBlockTableEntry2"),
-    ModuleCode("HWBLOCKTABLEENTRY3", "|en|HWBlockTableEntry3"),
-    ModuleCode("HWBLOCKTABLEENTRY4", "|en|HWBlockTableEntry4"),
+    ModuleCode("HWBLOCKTABLEENTRY2", {"arrVarParams1SubIdx2", 2}, "|en|HWBlockTableEntry2"),
+    ModuleCode("HWBLOCKTABLEENTRY3", {"arrVarParams1SubIdx3", 2}, "|en|HWBlockTableEntry3"),
+    ModuleCode("HWBLOCKTABLEENTRY4", {"arrVarParams1SubIdx4", 2}, "|en|HWBlockTableEntry4"),
     {.name = "OFFVALUE",
      .shape = Shape::Hart,
      .label = "|en|OffValue",

@@ -16,9 +16,11 @@ inline constexpr EnumDef kFlowDirections[] = {
 };
 
 /// What the device reports: the host shows it in the unit of its selector and never writes it.
-constexpr VariableRow MeasuredValue(std::string_view name, std::string_view label, UnitChain unit,
-                                    std::string_view format, double min) {
+constexpr VariableRow MeasuredValue(std::string_view name, ParameterElement element,
+                                    std::string_view label, UnitChain unit, std::string_view format,
+                                    double min) {
   return {.name = name,
+          .element = element,
           .shape = Shape::FunctionBlock,
           .validity = ValidityKind::Always,
           .label = label,
@@ -34,8 +36,10 @@ constexpr VariableRow MeasuredValue(std::string_view name, std::string_view labe
 
 /// A switch that adds one value to the device's cyclic data transfer: a setting for the
 /// administrator alone, labelled in English only.
-constexpr VariableRow CyclicTransfer(std::string_view name, std::string_view label) {
+constexpr VariableRow CyclicTransfer(std::string_view name, ParameterElement element,
+                                     std::string_view label) {
   return {.name = name,
+          .element = element,
           .shape = Shape::FunctionBlock,
           .validity = ValidityKind::Rule,
           .validity_rule = kAtAdministratorAccess,
@@ -59,16 +63,22 @@ inline constexpr std::string_view kFlowIndexSwitch = "|en|FLOW INDEX";
 inline constexpr std::string_view kDynamicViscositySwitch = "|en|DYN. VISCOSITY";
 
 inline constexpr VariableRow kRows[] = {
-    MeasuredValue("MEASVARMASSFLOW", kTextMassFlow, kUnitByMassFlow, "7.6f", -1e21),
-    MeasuredValue("MEASVARVOLFLOW", kTextVolumeFlow, kUnitByVolumeFlow, "7.6f", -1e21),
-    MeasuredValue("MEASVARSTDVOLFLOW", kTextCorrectedVolumeFlow, kUnitByCorrectedVolumeFlow, "5.4f",
-                  -1e21),
+    MeasuredValue("MEASVARMASSFLOW", {"arrVarParams1SubIdx1", 617}, kTextMassFlow, kUnitByMassFlow,
+                  "7.6f", -1e21),
+    MeasuredValue("MEASVARVOLFLOW", {"arrVarParams1SubIdx1", 618}, kTextVolumeFlow,
+                  kUnitByVolumeFlow, "7.6f", -1e21),
+    MeasuredValue("MEASVARSTDVOLFLOW", {"arrVarParams1SubIdx1", 619}, kTextCorrectedVolumeFlow,
+                  kUnitByCorrectedVolumeFlow, "5.4f", -1e21),
     // A density cannot be negative.
-    MeasuredValue("MEASVARDENSITY", kTextDensity, kUnitByDensity, "7.6f", 0),
-    MeasuredValue("MEASVARSTDDENSITY", kTextReferenceDensity, kUnitByReferenceDensity, "5.4f", 0),
+    MeasuredValue("MEASVARDENSITY", {"arrVarParams1SubIdx1", 620}, kTextDensity, kUnitByDensity,
+                  "7.6f", 0),
+    MeasuredValue("MEASVARSTDDENSITY", {"arrVarParams1SubIdx1", 621}, kTextReferenceDensity,
+                  kUnitByReferenceDensity, "5.4f", 0),
     // Shown as "°C", not as the selector's "°C (CELSIUS)".
-    MeasuredValue("MEASVARTEMPERATURE", kTextTemperature, kUnitByTemperature, "7.6f", -1e21),
+    MeasuredValue("MEASVARTEMPERATURE", {"arrVarParams1SubIdx1", 623}, kTextTemperature,
+                  kUnitByTemperature, "7.6f", -1e21),
     {.name = "MEASVARDISPFLOWDIRECTION",
+     .element = {"arrVarParams1SubIdx1", 628},
      .shape = Shape::FunctionBlock,
      .validity = ValidityKind::Rule,
      .validity_rule = kAtAdministratorAccess,
@@ -81,6 +91,7 @@ inline constexpr VariableRow kRows[] = {
      .entries = kFlowDirections},
     // A diagnostic reading that changes while the device runs; administrator only.
     {.name = "MEASVARDISPTESTPOINT",
+     .element = {"arrVarParams1SubIdx1", 635},
      .shape = Shape::FunctionBlock,
      .validity = ValidityKind::Rule,
      .validity_rule = kAtAdministratorAccess,
@@ -92,24 +103,32 @@ inline constexpr VariableRow kRows[] = {
      .edit_format = "7.6f",
      .min = {-1e21},
      .max = {1e21}},
-    CyclicTransfer("MEASVARVOLFLOWCYCASSIGN", kVolumeFlowSwitch),
-    CyclicTransfer("MEASVARMASSFLOWCYCASSIGN", kMassFlowSwitch),
-    CyclicTransfer("MEASVARSTDVOLFLOWCYCASSIGN", kCorrectedVolumeFlowSwitch),
-    CyclicTransfer("MEASVARDENSITYCYCASSIGN", kDensitySwitch),
-    CyclicTransfer("MEASVARSTDDENSITYCYCASSIGN", kReferenceDensitySwitch),
-    CyclicTransfer("MEASVARTEMPERATURECYCASSIGN", kTemperatureSwitch),
-    CyclicTransfer("MEASVARRHEOFLOWCYCASSIGN", kRheoFlowSwitch),
-    CyclicTransfer("MEASVARFLOWINDEXCYCASSIGN", kFlowIndexSwitch),
-    CyclicTransfer("MEASVARDYNVISCOSITYCYCASSIGN", kDynamicViscositySwitch),
-    CyclicTransfer("MEASVARVOLFLOWCYCASSIGNESS", kVolumeFlowSwitch),
-    CyclicTransfer("MEASVARMASSFLOWCYCASSIGNESS", kMassFlowSwitch),
-    CyclicTransfer("MEASVARSTDVOLFLOWCYCASSIGNESS", kCorrectedVolumeFlowSwitch),
-    CyclicTransfer("MEASVARDENSITYCYCASSIGNESS", kDensitySwitch),
-    CyclicTransfer("MEASVARSTDDENSITYCYCASSIGNESS", kReferenceDensitySwitch),
-    CyclicTransfer("MEASVARTEMPERATURECYCASSIGNESS", kTemperatureSwitch),
-    CyclicTransfer("MEASVARRHEOFLOWCYCASSIGNESS", kRheoFlowSwitch),
-    CyclicTransfer("MEASVARFLOWINDEXCYCASSIGNESS", kFlowIndexSwitch),
-    CyclicTransfer("MEASVARDYNVISCOSITYCYCASSIGNESS", kDynamicViscositySwitch),
+    CyclicTransfer("MEASVARVOLFLOWCYCASSIGN", {"arrVarParams2SubIdx1", 630}, kVolumeFlowSwitch),
+    CyclicTransfer("MEASVARMASSFLOWCYCASSIGN", {"arrVarParams2SubIdx1", 641}, kMassFlowSwitch),
+    CyclicTransfer("MEASVARSTDVOLFLOWCYCASSIGN", {"arrVarParams2SubIdx1", 642},
+                   kCorrectedVolumeFlowSwitch),
+    CyclicTransfer("MEASVARDENSITYCYCASSIGN", {"arrVarParams2SubIdx1", 643}, kDensitySwitch),
+    CyclicTransfer("MEASVARSTDDENSITYCYCASSIGN", {"arrVarParams2SubIdx1", 644},
+                   kReferenceDensitySwitch),
+    CyclicTransfer("MEASVARTEMPERATURECYCASSIGN", {"arrVarParams2SubIdx1", 645},
+                   kTemperatureSwitch),
+    CyclicTransfer("MEASVARRHEOFLOWCYCASSIGN", {"arrVarParams2SubIdx1", 646}, kRheoFlowSwitch),
+    CyclicTransfer("MEASVARFLOWINDEXCYCASSIGN", {"arrVarParams2SubIdx1", 647}, kFlowIndexSwitch),
+    CyclicTransfer("MEASVARDYNVISCOSITYCYCASSIGN", {"arrVarParams2SubIdx1", 648},
+                   kDynamicViscositySwitch),
+    CyclicTransfer("MEASVARVOLFLOWCYCASSIGNESS", {"arrVarParams2SubIdx1", 649}, kVolumeFlowSwitch),
+    CyclicTransfer("MEASVARMASSFLOWCYCASSIGNESS", {"arrVarParams2SubIdx1", 650}, kMassFlowSwitch),
+    CyclicTransfer("MEASVARSTDVOLFLOWCYCASSIGNESS", {"arrVarParams2SubIdx1", 651},
+                   kCorrectedVolumeFlowSwitch),
+    CyclicTransfer("MEASVARDENSITYCYCASSIGNESS", {"arrVarParams2SubIdx1", 652}, kDensitySwitch),
+    CyclicTransfer("MEASVARSTDDENSITYCYCASSIGNESS", {"arrVarParams2SubIdx1", 653},
+                   kReferenceDensitySwitch),
+    CyclicTransfer("MEASVARTEMPERATURECYCASSIGNESS", {"arrVarParams2SubIdx1", 654},
+                   kTemperatureSwitch),
+    CyclicTransfer("MEASVARRHEOFLOWCYCASSIGNESS", {"arrVarParams2SubIdx1", 655}, kRheoFlowSwitch),
+    CyclicTransfer("MEASVARFLOWINDEXCYCASSIGNESS", {"arrVarParams2SubIdx1", 656}, kFlowIndexSwitch),
+    CyclicTransfer("MEASVARDYNVISCOSITYCYCASSIGNESS", {"arrVarParams2SubIdx1", 657},
+                   kDynamicViscositySwitch),
 };
 
 }  // namespace measured_values

@@ -45,7 +45,6 @@ inline constexpr Rule kSetValueWithinLimits = [](const Reader& r) {
   return not_above && not_below;
 };
 
-
 inline constexpr EnumDef kAssignments[] = {
     {0, kOffOn[0].text},
     {1, hmi::kShowMassFlow},
@@ -78,11 +77,12 @@ inline constexpr std::string_view kRestoreEdited[] = {"PROCPARARESTOREORIG_START
 inline constexpr std::string_view kRestoreLabel =
     "|en|RESTORE ORIGINAL|de|ORIGINAL WIEDERH|fr|RESTAUR.ORIGINAL|it|RIPRIST.ORIGIN.";
 
-constexpr VariableRow Choice(std::string_view name, std::string_view label, Rule rule,
-                             std::span<const EnumDef> entries) {
+constexpr VariableRow Choice(std::string_view name, ParameterElement element,
+                             std::string_view label, Rule rule, std::span<const EnumDef> entries) {
   std::int32_t largest = 0;
   for (const EnumDef& e : entries) largest = e.code > largest ? e.code : largest;
   return {.name = name,
+          .element = element,
           .shape = Shape::FunctionBlock,
           .validity = rule != nullptr ? ValidityKind::Rule : ValidityKind::Always,
           .validity_rule = rule,
@@ -95,10 +95,11 @@ constexpr VariableRow Choice(std::string_view name, std::string_view label, Rule
           .entries = entries};
 }
 
-constexpr VariableRow Value(std::string_view name, std::string_view label, Rule rule, Unit unit,
-                            std::string_view format, Limit min, Limit max,
+constexpr VariableRow Value(std::string_view name, ParameterElement element, std::string_view label,
+                            Rule rule, Unit unit, std::string_view format, Limit min, Limit max,
                             Handling handling = kWritableByCustomer) {
   return {.name = name,
+          .element = element,
           .shape = Shape::FunctionBlock,
           .validity = rule != nullptr ? ValidityKind::Rule : ValidityKind::Always,
           .validity_rule = rule,
@@ -114,49 +115,50 @@ constexpr VariableRow Value(std::string_view name, std::string_view label, Rule 
 }
 
 inline constexpr VariableRow kRows[] = {
-    Choice("PROCPARAASSIGNLOWFLOW",
+    Choice("PROCPARAASSIGNLOWFLOW", {"arrVarParams1SubIdx1", 8292},
            "|en|ASSIGN LF-CUTOFF|de|ZUORD.SCHLEICHM.|fr|AFFECT.DEB.FUITE|it|ASS.SOPPR.PORT.",
            nullptr, kAssignments),
-    Value("PROCPARALOWFLOWCUTONVAL",
+    Value("PROCPARALOWFLOWCUTONVAL", {"arrVarParams1SubIdx1", 8319},
           "|en|ON-VAL.LF-CUTOFF|de|EIN-W.SCHLEICHM.|fr|ENCL.DEB.FUITE|it|ATTIV.SOPPR.PORT",
           kLowFlowCutOffAssigned, UnitByRule(unit_rules::LowFlowCutOff), "7.6f", {0}, {1e21}),
     // The switch-off point is a share of the switch-on value.
-    Value("PROCPARALOWFLOWCUTHYST",
+    Value("PROCPARALOWFLOWCUTHYST", {"arrVarParams1SubIdx1", 8294},
           "|en|OFFVAL.LF-CUTOFF|de|AUS-W.SCHLEICHM.|fr|DECL.DEB.FUITE|it|DISATT.SOPPR.POR",
           kLowFlowCutOffAssigned, ConstantUnit("|en|%"), "7.6f", {0}, {100}),
-    Choice("PROCPARAEPD",
+    Choice("PROCPARAEPD", {"arrVarParams1SubIdx1", 8295},
            "|en|EMPTY PIPE DET.|de|LEERROHRDETEKT.|fr|DETECT.TUBE VIDE|it|RIL.TUBO VUOTO", nullptr,
            kOffOn),
     // Empty-pipe detection compares the measured density with the two adjusted values.
-    Value("PROCPARAEPDEMPTYADJUST",
+    Value("PROCPARAEPDEMPTYADJUST", {"arrVarParams1SubIdx1", 8298},
           "|en|EPD VALUE LOW|de|EPD WERT TIEF|fr|EPD VALEUR BASSE|it|EPD VALORE BASSO",
           kEmptyPipeDetectionOn, UnitBy(kUnitByDensity), "7.6f", {0}, {1e21}),
-    Value("PROCPARAEPDFULLADJUST",
+    Value("PROCPARAEPDFULLADJUST", {"arrVarParams1SubIdx1", 8299},
           "|en|EPD VALUE HIGH|de|EPD WERT HOCH|fr|EPD VALEUR HAUTE|it|EPD VALORE ALTO",
           kEmptyPipeDetectionOn, UnitBy(kUnitByDensity), "7.6f", {0}, {1e21}),
-    Value("PROCPARAEPDRESPONSETIME",
+    Value("PROCPARAEPDRESPONSETIME", {"arrVarParams1SubIdx1", 8297},
           "|en|EPD RESPONSETIME|de|EPD ANSPRECHZEIT|fr|EPD TEMPS REPONS|it|EPD TEMPO RISP.",
           kEmptyPipeDetectionOn, ConstantUnit("|en|s"), "7.6f", {1}, {60}),
-    Value("PROCPARAFIXREFDENSITY",
+    Value("PROCPARAFIXREFDENSITY", {"arrVarParams1SubIdx1", 8315},
           "|en|FIX. REF.DENSITY|de|FESTE NORMDICHTE|fr|DENSITE REF.FIXE|it|DENS.RIF.FISSA", nullptr,
           UnitBy(kUnitByReferenceDensity), "5.4f", {0}, {1e21}),
-    Choice("PROCPARAZEROPOINTADJ",
+    Choice("PROCPARAZEROPOINTADJ", {"arrVarParams1SubIdx1", 8307},
            "|en|ZEROPOINT ADJUST|de|NULLPUNKTABGL.|fr|AJUSTAGE ZERO|it|TARATURA ZERO", nullptr,
            kCancelStart),
     // The adjustment's result; a correction by hand is the administrator's.
-    Value("PROCPARAZEROPOINT", "|en|ZEROPOINT|de|NULLPUNKT|fr|POINT ZERO|it|PUNTO ZERO",
-          kZeroPointAdjustmentStarted, Unit{}, "7.6f", {-1e21}, {1e21}, kWritableByAdministrator),
-    Value("PROCPARADENSITYSETVAL",
+    Value("PROCPARAZEROPOINT", {"arrVarParams1SubIdx1", 8308},
+          "|en|ZEROPOINT|de|NULLPUNKT|fr|POINT ZERO|it|PUNTO ZERO", kZeroPointAdjustmentStarted,
+          Unit{}, "7.6f", {-1e21}, {1e21}, kWritableByAdministrator),
+    Value("PROCPARADENSITYSETVAL", {"arrVarParams1SubIdx1", 8309},
           "|en|DENSITY SET VAL|de|DICHTE SOLLWERT|fr|CONSIGNE DENSITE|it|DENSITA NOMINALE", nullptr,
           UnitBy(kUnitByDensity), "7.6f",
           {.computed =
                [](const Reader& r) { return kLowestSetValueShare * r.Number(kMeasuredDensity); }},
           {.computed =
                [](const Reader& r) { return kHighestSetValueShare * r.Number(kMeasuredDensity); }}),
-    Choice("PROCPARAMEASUREFLUID",
+    Choice("PROCPARAMEASUREFLUID", {"arrVarParams1SubIdx1", 8310},
            "|en|MEASURE FLUID|de|MESSUNG MEDIUM|fr|MESURE FLUIDE|it|MISURA FLUIDO", nullptr,
            kMeasureFluidChoices),
-    Choice("PROCPARADENSITYADJ",
+    Choice("PROCPARADENSITYADJ", {"arrVarParams1SubIdx1", 8311},
            "|en|DENSITY ADJUST|de|DICHTEABGLEICH|fr|AJUSTAGE DENSITE|it|TARATURA DENSITA", nullptr,
            kDensityAdjustChoices),
     {.name = "PROCPARARESTOREORIG_LOCAL",
@@ -171,6 +173,7 @@ inline constexpr VariableRow kRows[] = {
      .code_limit = 1,
      .entries = kNoYes},
     {.name = "PROCPARARESTOREORIG",
+     .element = {"arrVarParams1SubIdx1", 8312},
      .shape = Shape::FunctionBlock,
      .validity = ValidityKind::Always,
      .label = kRestoreLabel,
@@ -181,14 +184,15 @@ inline constexpr VariableRow kRows[] = {
      .display_format = "%G",
      .edit_format = "%G"},
     // Overwriting the stored original data set is the administrator's decision.
-    Choice("PROCPARASTOREORIG",
+    Choice("PROCPARASTOREORIG", {"arrVarParams1SubIdx1", 8313},
            "|en|STORE ORIGINAL|de|ORIGINAL SPEICH.|fr|SAUVEG.ORIGINAL|it|SALVA ORIGINALE",
            kAtAdministratorAccess, kNoYes),
-    Choice("PROCPARAPRESSUREMODE",
+    Choice("PROCPARAPRESSUREMODE", {"arrVarParams1SubIdx1", 8347},
            "|en|PRESSURE MODE|de|DRUCKMODUS|fr|MODE PRESSION|it|MODO PRESSIONE", nullptr,
            kPressureModes),
-    Value("PROCPARAPRESSURE", "|en|PRESSURE|de|DRUCK|fr|PRESSION|it|PRESSIONE", kFixedPressure,
-          UnitBy(kUnitByPressure), "5.4f", {0}, {1e21}),
+    Value("PROCPARAPRESSURE", {"arrVarParams1SubIdx1", 8348},
+          "|en|PRESSURE|de|DRUCK|fr|PRESSION|it|PRESSIONE", kFixedPressure, UnitBy(kUnitByPressure),
+          "5.4f", {0}, {1e21}),
 };
 
 }  // namespace process

@@ -164,8 +164,10 @@ inline constexpr std::string_view kSystemResetParameterLabel =
     "|it|RESET SISTEMA (INTERNO)";
 
 /// The device's condition as text, refreshed while it runs.
-constexpr VariableRow ConditionText(std::string_view name, std::string_view label) {
+constexpr VariableRow ConditionText(std::string_view name, ParameterElement element,
+                                    std::string_view label) {
   return {.name = name,
+          .element = element,
           .shape = Shape::FunctionBlock,
           .validity = ValidityKind::Always,
           .label = label,
@@ -176,8 +178,10 @@ constexpr VariableRow ConditionText(std::string_view name, std::string_view labe
 }
 
 /// Operating time: the device counts seconds, the display shows hours.
-constexpr VariableRow OperatingHours(std::string_view name, std::string_view label, Rule rule) {
+constexpr VariableRow OperatingHours(std::string_view name, ParameterElement element,
+                                     std::string_view label, Rule rule) {
   return {.name = name,
+          .element = element,
           .shape = Shape::FunctionBlock,
           .validity = rule != nullptr ? ValidityKind::Rule : ValidityKind::Always,
           .validity_rule = rule,
@@ -192,9 +196,11 @@ constexpr VariableRow OperatingHours(std::string_view name, std::string_view lab
           .scaling = 0.00027778};
 }
 
-constexpr VariableRow Choice(std::string_view name, std::string_view label, Rule rule,
-                             std::span<const EnumDef> entries, std::int32_t code_limit) {
+constexpr VariableRow Choice(std::string_view name, ParameterElement element,
+                             std::string_view label, Rule rule, std::span<const EnumDef> entries,
+                             std::int32_t code_limit) {
   return {.name = name,
+          .element = element,
           .shape = Shape::FunctionBlock,
           .validity = rule != nullptr ? ValidityKind::Rule : ValidityKind::Always,
           .validity_rule = rule,
@@ -209,12 +215,13 @@ constexpr VariableRow Choice(std::string_view name, std::string_view label, Rule
 
 inline constexpr VariableRow kRows[] = {
     ConditionText(
-        "SUPERVISIONPRESENTSYSCONDSTRING",
+        "SUPERVISIONPRESENTSYSCONDSTRING", {"arrVarParams1SubIdx1", 9846},
         "|en|ACTUAL SYS.COND|de|AKT.SYST.ZUSTAND|fr|CONDIT.SYS.ACTU.|it|COND.ATT.SISTEMA"),
-    ConditionText("SUPERVISIONPREVIOUSSYSCONDSTRING",
+    ConditionText("SUPERVISIONPREVIOUSSYSCONDSTRING", {"arrVarParams1SubIdx1", 9847},
                   "|en|PREV.SYS.COND|de|VORH.SYST.ZUST.|fr|CONDIT.SYS.PREC.|it|COND.PREC.SIST."),
     // The device reserves codes up to 455 for system errors.
     {.name = "SUPERVISIONASSIGNSYSERROR",
+     .element = {"arrVarParams1SubIdx1", 9830},
      .shape = Shape::FunctionBlock,
      .validity = ValidityKind::Always,
      .label = "|en|ASSIGN SYS.ERROR|de|ZUORD.SYST.FEHL.|fr|AFFECT.DEF.SYST.|it|ASSEGN.ERR.SIST.",
@@ -226,17 +233,18 @@ inline constexpr VariableRow kRows[] = {
      .code_limit = 455,
      .entries = kSystemErrors},
     Choice(
-        "SUPERVISIONCATEGORYSYSERROR", kCategoryLabel,
+        "SUPERVISIONCATEGORYSYSERROR", {"arrVarParams1SubIdx1", 9831}, kCategoryLabel,
         [](const Reader& r) { return r(Var{"SUPERVISIONASSIGNSYSERROR"} != 0); }, kErrorCategories,
         1),
-    Choice("SUPERVISIONASSIGNPROCERROR",
+    Choice("SUPERVISIONASSIGNPROCERROR", {"arrVarParams1SubIdx1", 9832},
            "|en|ASSIGN PROC.ERR.|de|ZUORD.PROZ.FEHL.|fr|AFFECT.DEF.PROC.|it|ASSEGN.ERR.PROC.",
            nullptr, kProcessErrors, 14),
     Choice(
-        "SUPERVISIONCATEGORYPROCERROR", kCategoryLabel,
+        "SUPERVISIONCATEGORYPROCERROR", {"arrVarParams1SubIdx1", 9833}, kCategoryLabel,
         [](const Reader& r) { return r(Var{"SUPERVISIONASSIGNPROCERROR"} != 0); }, kErrorCategories,
         1),
     {.name = "SUPERVISIONALARMDELAY",
+     .element = {"arrVarParams1SubIdx1", 9835},
      .shape = Shape::FunctionBlock,
      .validity = ValidityKind::Always,
      .label = "|en|ALARM DELAY|de|ALARMVERZOEGER.|fr|TEMPO. ALARME|it|RITARDO ALLARME",
@@ -261,6 +269,7 @@ inline constexpr VariableRow kRows[] = {
      .code_limit = 15,
      .entries = kSystemResets},
     {.name = "SUPERVISIONRST",
+     .element = {"arrVarParams1SubIdx1", 9841},
      .shape = Shape::FunctionBlock,
      .validity = ValidityKind::Always,
      .label = kSystemResetParameterLabel,
@@ -271,22 +280,23 @@ inline constexpr VariableRow kRows[] = {
      .display_format = "%G",
      .edit_format = "%G"},
     // Troubleshooting is a service task; the device reserves codes up to 49 for its blocks.
-    Choice("SUPERVISIONRSTFCTBLOCKFAILURE",
+    Choice("SUPERVISIONRSTFCTBLOCKFAILURE", {"arrVarParams1SubIdx1", 9842},
            "|en|TROUBLESHOOTING|de|FEHLERBEHEBUNG|fr|DEPANNAGE|it|RISOLUZ.PROBLEMI",
            kAtServiceAccess, kFunctionBlocks, 49),
-    OperatingHours("SUPERVISIONOPERATIONHOURS",
+    OperatingHours("SUPERVISIONOPERATIONHOURS", {"arrVarParams1SubIdx1", 9836},
                    "|en|OPERATION HOURS|de|BETRIEBSSTUNDEN|fr|HEURES FONCT.|it|ORE FUNZIONAM.",
                    nullptr),
-    OperatingHours("SUPERVISIONOPERATIONHOURSSINCERESET",
+    OperatingHours("SUPERVISIONOPERATIONHOURSSINCERESET", {"arrVarParams1SubIdx1", 9852},
                    "|en|HRS. SINCE RESET|de|STD. SEIT RESET|fr|H. DEPUIS RAZ|it|ORE DA RESET",
                    kAtServiceAccess),
-    Choice("SUPERVISIONSIMFAILSAFEMODE",
+    Choice("SUPERVISIONSIMFAILSAFEMODE", {"arrVarParams1SubIdx1", 9837},
            "|en|SIM.FAILSAFEMODE|de|SIM.FEHLERMODUS|fr|SIM.MODE DEFAUT|it|SIM.MODO SICUR.", nullptr,
            kOffOn, 1),
-    Choice("SUPERVISIONSIMMEASVAR",
+    Choice("SUPERVISIONSIMMEASVAR", {"arrVarParams1SubIdx1", 9838},
            "|en|SIM. MEASURAND|de|SIM. MESSGROESSE|fr|SIM. GRANDEUR|it|SIM. GRANDEZZA", nullptr,
            kMeasurands, 6),
     {.name = "SUPERVISIONSIMVAL",
+     .element = {"arrVarParams1SubIdx1", 9839},
      .shape = Shape::FunctionBlock,
      .validity = ValidityKind::Rule,
      .validity_rule = [](const Reader& r) { return r(Var{"SUPERVISIONSIMMEASVAR"} != 0); },

@@ -30,11 +30,12 @@ inline constexpr auto kPressureEntries = EntriesOf(kPressureSelections);
 
 /// A unit selector: always present, editable from customer access on, its code limit the largest
 /// unit code it offers.
-constexpr VariableRow Selector(std::string_view name, std::string_view label,
-                               std::span<const EnumDef> entries) {
+constexpr VariableRow Selector(std::string_view name, ParameterElement element,
+                               std::string_view label, std::span<const EnumDef> entries) {
   std::int32_t largest = 0;
   for (const EnumDef& e : entries) largest = std::max(largest, e.code);
   return {.name = name,
+          .element = element,
           .shape = Shape::FunctionBlock,
           .validity = ValidityKind::Always,
           .label = label,
@@ -47,37 +48,37 @@ constexpr VariableRow Selector(std::string_view name, std::string_view label,
 }
 
 inline constexpr VariableRow kRows[] = {
-    Selector("SYSUNITMASSFLOW",
+    Selector("SYSUNITMASSFLOW", {"arrVarParams1SubIdx1", 868},
              "|en|UNIT MASS FLOW|de|EINH. MASSEFLUSS|fr|UNITE DEB. MASS.|it|UNITA PORT.MASS.",
              kMassFlowEntries),
-    Selector("SYSUNITMASS", "|en|UNIT MASS|de|EINHEIT MASSE|fr|UNITE MASSE|it|UNITA MASSA",
-             kMassEntries),
-    Selector("SYSUNITVOLFLOW",
+    Selector("SYSUNITMASS", {"arrVarParams1SubIdx1", 869},
+             "|en|UNIT MASS|de|EINHEIT MASSE|fr|UNITE MASSE|it|UNITA MASSA", kMassEntries),
+    Selector("SYSUNITVOLFLOW", {"arrVarParams1SubIdx1", 870},
              "|en|UNIT VOLUME FLOW|de|EINH. VOL.FLUSS|fr|UNITE DEB. VOL.|it|UNITA PORT.VOL.",
              kVolumeFlowEntries),
-    Selector("SYSUNITVOL", "|en|UNIT VOLUME|de|EINHEIT VOLUMEN|fr|UNITE VOLUME|it|UNITA VOLUME",
-             kVolumeEntries),
-    Selector("SYSUNITSTDVOLFLOW",
+    Selector("SYSUNITVOL", {"arrVarParams1SubIdx1", 871},
+             "|en|UNIT VOLUME|de|EINHEIT VOLUMEN|fr|UNITE VOLUME|it|UNITA VOLUME", kVolumeEntries),
+    Selector("SYSUNITSTDVOLFLOW", {"arrVarParams1SubIdx1", 872},
              "|en|UNIT COR.VOL.FL|de|EINH. NORMVOL.FL|fr|UNITE DEB.V.STD.|it|UNITA PORT.V.STD",
              kCorrectedVolumeFlowEntries),
-    Selector("SYSUNITSTDVOL",
+    Selector("SYSUNITSTDVOL", {"arrVarParams1SubIdx1", 873},
              "|en|UNIT COR.VOLUME|de|EINH.NORMVOLUMEN|fr|UNITE VOL. STD|it|UNITA VOL. STD",
              kCorrectedVolumeEntries),
-    Selector("SYSUNITDENSITY",
+    Selector("SYSUNITDENSITY", {"arrVarParams1SubIdx1", 874},
              "|en|UNIT DENSITY|de|EINHEIT DICHTE|fr|UNITE DENSITE|it|UNITA DENSITA",
              kDensityEntries),
-    Selector("SYSUNITSTDDENSITY",
+    Selector("SYSUNITSTDDENSITY", {"arrVarParams1SubIdx1", 875},
              "|en|UNIT REF.DENSITY|de|EINH. NORMDICHTE|fr|UNITE DENS.NORM.|it|UNITA DENS.RIF.",
              kReferenceDensityEntries),
-    Selector("SYSUNITTEMPERATURE",
+    Selector("SYSUNITTEMPERATURE", {"arrVarParams1SubIdx1", 877},
              "|en|UNIT TEMPERATURE|de|EINH. TEMPERATUR|fr|UNITE TEMPERAT.|it|UNITA TEMPERAT.",
              kTemperatureEntries),
     // The nominal diameter is given in millimetres or inches; it decides which of the two
     // diameter parameters of the sensor applies.
-    Selector("SYSUNITNOMINALDIAMETER",
+    Selector("SYSUNITNOMINALDIAMETER", {"arrVarParams1SubIdx1", 896},
              "|en|UNIT LENGTH|de|EINHEIT LAENGE|fr|UNITE LONGUEUR|it|UNITA LUNGHEZZA",
              kNominalDiameterEntries),
-    Selector("SYSUNITPRESSURE",
+    Selector("SYSUNITPRESSURE", {"arrVarParams1SubIdx1", 899},
              "|en|UNIT PRESSURE|de|EINHEIT DRUCK|fr|UNITE PRESSION|it|UNITA PRESSIONE",
              kPressureEntries),
 };

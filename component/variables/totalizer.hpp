@@ -90,9 +90,11 @@ inline constexpr std::string_view kInventoryTotalLabel = "|en|INVENTORY";
 inline constexpr Flags kCounter{kClassFunctionBlock, kClassDynamic};
 
 /// A running count: a sum, an overflow or an inventory value.
-constexpr VariableRow Counter(std::string_view name, std::string_view label, Rule rule,
-                              Handling handling, Unit unit, std::string_view format) {
+constexpr VariableRow Counter(std::string_view name, ParameterElement element,
+                              std::string_view label, Rule rule, Handling handling, Unit unit,
+                              std::string_view format) {
   return {.name = name,
+          .element = element,
           .shape = Shape::FunctionBlock,
           .validity = ValidityKind::Rule,
           .validity_rule = rule,
@@ -107,12 +109,13 @@ constexpr VariableRow Counter(std::string_view name, std::string_view label, Rul
           .max = {1e21}};
 }
 
-constexpr VariableRow Choice(std::string_view name, std::string_view label, Rule rule,
-                             std::span<const EnumDef> entries,
+constexpr VariableRow Choice(std::string_view name, ParameterElement element,
+                             std::string_view label, Rule rule, std::span<const EnumDef> entries,
                              Flags classes = {kClassFunctionBlock}, ActionList post_edit = {}) {
   std::int32_t largest = 0;
   for (const EnumDef& e : entries) largest = e.code > largest ? e.code : largest;
   return {.name = name,
+          .element = element,
           .shape = Shape::FunctionBlock,
           .validity = rule != nullptr ? ValidityKind::Rule : ValidityKind::Always,
           .validity_rule = rule,
@@ -127,8 +130,10 @@ constexpr VariableRow Choice(std::string_view name, std::string_view label, Rule
 }
 
 /// The device parameter that a reset method writes.
-constexpr VariableRow ResetParameter(std::string_view name, std::string_view label, Rule rule) {
+constexpr VariableRow ResetParameter(std::string_view name, ParameterElement element,
+                                     std::string_view label, Rule rule) {
   return {.name = name,
+          .element = element,
           .shape = Shape::FunctionBlock,
           .validity = ValidityKind::Rule,
           .validity_rule = rule,
@@ -141,59 +146,77 @@ constexpr VariableRow ResetParameter(std::string_view name, std::string_view lab
           .edit_format = "%G"};
 }
 
+/// The reset choices that the user edits live in the host alone; the device has no parameter
+/// for them.
+inline constexpr ParameterElement kHeldByHost{};
+
 // Sums, overflows and inventories are corrected by the administrator alone; the totals that the
 // display shows may be set from customer access on.
 inline constexpr VariableRow kRows[] = {
-    Choice("TOTASSIGN1", kAssignLabel, nullptr, kAssignments),
-    Choice("TOTASSIGN2", kAssignLabel, nullptr, kAssignments),
-    Counter("TOTSUM1", "|en|SUM 1|de|SUMME 1|fr|SOMME 1|it|SOMMA 1", kTotalizer1Counts,
-            kWritableByAdministrator, UnitByRule(unit_rules::Totalizer1), "7.6f"),
-    Counter("TOTSUM2", "|en|SUM 2|de|SUMME 2|fr|SOMME 2|it|SOMMA 2", kTotalizer2Counts,
-            kWritableByAdministrator, UnitByRule(unit_rules::Totalizer2), "7.6f"),
-    Counter("TOTOVERFLOW1", kOverflowLabel, kTotalizer1Counts, kWritableByAdministrator,
-            UnitByRule(unit_rules::Overflow1), "7.6f"),
-    Counter("TOTOVERFLOW2", kOverflowLabel, kTotalizer2Counts, kWritableByAdministrator,
-            UnitByRule(unit_rules::Overflow2), "7.6f"),
-    Counter("TOTSUMTOT1", kTotalizerLabel, kAtAdministratorAccess, kWritableByCustomer,
-            UnitByRule(unit_rules::Totalizer1), "7.6f"),
-    Counter("TOTSUMTOT2", kTotalizerLabel, kAtAdministratorAccess, kWritableByCustomer,
-            UnitByRule(unit_rules::Totalizer2), "7.6f"),
-    Choice("TOTUNITMASS1", kUnitLabel, kTotalizer1CountsMass, kMassUnitEntries),
-    Choice("TOTUNITMASS2", kUnitLabel, kTotalizer2CountsMass, kMassUnitEntries),
-    Choice("TOTUNITVOL1", kUnitLabel, kTotalizer1CountsVolume, kVolumeUnitEntries),
-    Choice("TOTUNITVOL2", kUnitLabel, kTotalizer2CountsVolume, kVolumeUnitEntries),
-    Choice("TOTUNITSTDVOL1", kUnitLabel, kTotalizer1CountsCorrectedVolume,
-           kCorrectedVolumeUnitEntries),
-    Choice("TOTUNITSTDVOL2", kUnitLabel, kTotalizer2CountsCorrectedVolume,
-           kCorrectedVolumeUnitEntries),
-    Choice("TOTMODE1", kModeLabel, kTotalizer1Counts, kModes),
-    Choice("TOTMODE2", kModeLabel, kTotalizer2Counts, kModes),
-    Choice("TOTRST1_LOCAL", kResetLabel, kTotalizer1Counts, kNoYes, {kClassLocal}, kReset1Edited),
-    ResetParameter("TOTRST1", kResetParameterLabel, kTotalizer1Counts),
-    Choice("TOTRST2_LOCAL", kResetLabel, kTotalizer2Counts, kNoYes, {kClassLocal}, kReset2Edited),
-    ResetParameter("TOTRST2", kResetParameterLabel, kTotalizer2Counts),
+    Choice("TOTASSIGN1", {"arrVarParams1SubIdx1", 1892}, kAssignLabel, nullptr, kAssignments),
+    Choice("TOTASSIGN2", {"arrVarParams1SubIdx1", 2148}, kAssignLabel, nullptr, kAssignments),
+    Counter("TOTSUM1", {"arrVarParams1SubIdx1", 1902}, "|en|SUM 1|de|SUMME 1|fr|SOMME 1|it|SOMMA 1",
+            kTotalizer1Counts, kWritableByAdministrator, UnitByRule(unit_rules::Totalizer1),
+            "7.6f"),
+    Counter("TOTSUM2", {"arrVarParams1SubIdx1", 2158}, "|en|SUM 2|de|SUMME 2|fr|SOMME 2|it|SOMMA 2",
+            kTotalizer2Counts, kWritableByAdministrator, UnitByRule(unit_rules::Totalizer2),
+            "7.6f"),
+    Counter("TOTOVERFLOW1", {"arrVarParams1SubIdx1", 1903}, kOverflowLabel, kTotalizer1Counts,
+            kWritableByAdministrator, UnitByRule(unit_rules::Overflow1), "7.6f"),
+    Counter("TOTOVERFLOW2", {"arrVarParams1SubIdx1", 2159}, kOverflowLabel, kTotalizer2Counts,
+            kWritableByAdministrator, UnitByRule(unit_rules::Overflow2), "7.6f"),
+    Counter("TOTSUMTOT1", {"arrVarParams1SubIdx1", 1904}, kTotalizerLabel, kAtAdministratorAccess,
+            kWritableByCustomer, UnitByRule(unit_rules::Totalizer1), "7.6f"),
+    Counter("TOTSUMTOT2", {"arrVarParams1SubIdx1", 2160}, kTotalizerLabel, kAtAdministratorAccess,
+            kWritableByCustomer, UnitByRule(unit_rules::Totalizer2), "7.6f"),
+    Choice("TOTUNITMASS1", {"arrVarParams1SubIdx1", 1893}, kUnitLabel, kTotalizer1CountsMass,
+           kMassUnitEntries),
+    Choice("TOTUNITMASS2", {"arrVarParams1SubIdx1", 2149}, kUnitLabel, kTotalizer2CountsMass,
+           kMassUnitEntries),
+    Choice("TOTUNITVOL1", {"arrVarParams1SubIdx1", 1894}, kUnitLabel, kTotalizer1CountsVolume,
+           kVolumeUnitEntries),
+    Choice("TOTUNITVOL2", {"arrVarParams1SubIdx1", 2150}, kUnitLabel, kTotalizer2CountsVolume,
+           kVolumeUnitEntries),
+    Choice("TOTUNITSTDVOL1", {"arrVarParams1SubIdx1", 1895}, kUnitLabel,
+           kTotalizer1CountsCorrectedVolume, kCorrectedVolumeUnitEntries),
+    Choice("TOTUNITSTDVOL2", {"arrVarParams1SubIdx1", 2151}, kUnitLabel,
+           kTotalizer2CountsCorrectedVolume, kCorrectedVolumeUnitEntries),
+    Choice("TOTMODE1", {"arrVarParams1SubIdx1", 1896}, kModeLabel, kTotalizer1Counts, kModes),
+    Choice("TOTMODE2", {"arrVarParams1SubIdx1", 2152}, kModeLabel, kTotalizer2Counts, kModes),
+    Choice("TOTRST1_LOCAL", kHeldByHost, kResetLabel, kTotalizer1Counts, kNoYes, {kClassLocal},
+           kReset1Edited),
+    ResetParameter("TOTRST1", {"arrVarParams1SubIdx1", 1899}, kResetParameterLabel,
+                   kTotalizer1Counts),
+    Choice("TOTRST2_LOCAL", kHeldByHost, kResetLabel, kTotalizer2Counts, kNoYes, {kClassLocal},
+           kReset2Edited),
+    ResetParameter("TOTRST2", {"arrVarParams1SubIdx1", 2155}, kResetParameterLabel,
+                   kTotalizer2Counts),
     // The inventory counts mass whatever the totalizers are assigned to. Exponent units are
     // plain texts, the same in every language.
-    Counter("TOTSUMINVENT1", kInventoryLabel, kAtServiceOrAdministratorAccess,
-            kWritableByAdministrator, ConstantUnit("|en|kg"), "7.6f"),
-    Counter("TOTSUMINVENT2", kInventoryLabel, kAtServiceOrAdministratorAccess,
-            kWritableByAdministrator, ConstantUnit("|en|kg"), "7.6f"),
-    Counter("TOTOVERFLOWINVENT1", kInventoryOverflowLabel, kAtServiceOrAdministratorAccess,
-            kWritableByAdministrator, ConstantUnit("E7 kg"), "7.0f"),
-    Counter("TOTOVERFLOWINVENT2", kInventoryOverflowLabel, kAtServiceOrAdministratorAccess,
-            kWritableByAdministrator, ConstantUnit("E7 kg"), "7.0f"),
-    Counter("TOTSUMINVENTTOT1", kInventoryTotalLabel, kAtAdministratorAccess, kWritableByCustomer,
-            ConstantUnit("|en|kg"), "7.6f"),
-    Counter("TOTSUMINVENTTOT2", kInventoryTotalLabel, kAtAdministratorAccess, kWritableByCustomer,
-            ConstantUnit("|en|kg"), "7.6f"),
-    Choice("TOTALLRST_LOCAL",
+    Counter("TOTSUMINVENT1", {"arrVarParams1SubIdx1", 1912}, kInventoryLabel,
+            kAtServiceOrAdministratorAccess, kWritableByAdministrator, ConstantUnit("|en|kg"),
+            "7.6f"),
+    Counter("TOTSUMINVENT2", {"arrVarParams1SubIdx1", 2168}, kInventoryLabel,
+            kAtServiceOrAdministratorAccess, kWritableByAdministrator, ConstantUnit("|en|kg"),
+            "7.6f"),
+    Counter("TOTOVERFLOWINVENT1", {"arrVarParams1SubIdx1", 1913}, kInventoryOverflowLabel,
+            kAtServiceOrAdministratorAccess, kWritableByAdministrator, ConstantUnit("E7 kg"),
+            "7.0f"),
+    Counter("TOTOVERFLOWINVENT2", {"arrVarParams1SubIdx1", 2169}, kInventoryOverflowLabel,
+            kAtServiceOrAdministratorAccess, kWritableByAdministrator, ConstantUnit("E7 kg"),
+            "7.0f"),
+    Counter("TOTSUMINVENTTOT1", {"arrVarParams1SubIdx1", 1914}, kInventoryTotalLabel,
+            kAtAdministratorAccess, kWritableByCustomer, ConstantUnit("|en|kg"), "7.6f"),
+    Counter("TOTSUMINVENTTOT2", {"arrVarParams1SubIdx1", 2170}, kInventoryTotalLabel,
+            kAtAdministratorAccess, kWritableByCustomer, ConstantUnit("|en|kg"), "7.6f"),
+    Choice("TOTALLRST_LOCAL", kHeldByHost,
            "|en|RESET ALL TOTAL.|de|RESET ALLE ZAEHL|fr|RAZ TOUS TOTAL.|it|AZZERA TUTTI TOT",
            kAnyTotalizerCounts, kNoYes, {kClassLocal}, kResetAllEdited),
-    ResetParameter("TOTALLRST",
+    ResetParameter("TOTALLRST", {"arrVarParams1SubIdx1", 1900},
                    "|en|RESET ALL TOTAL. (INTERNAL)|de|RESET ALLE ZAEHL (INTERN)"
                    "|fr|RAZ TOUS TOTAL. (INTERNE)|it|AZZERA TUTTI TOT (INTERNO)",
                    kAnyTotalizerCounts),
-    Choice("TOTALLFAILSAFEMODE",
+    Choice("TOTALLFAILSAFEMODE", {"arrVarParams1SubIdx1", 1898},
            "|en|FAILSAFE ALL TOT|de|FEHLERVERH.ZAEHL|fr|MODE DEFAUT TOT.|it|SICUREZZA TOTAL.",
            kAnyTotalizerCounts, kFailsafeModes),
 };

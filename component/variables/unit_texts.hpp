@@ -11,39 +11,16 @@ namespace cv80 {
 // The selectors' own entries.
 /// Entries of SYSUNITMASSFLOW.
 inline constexpr UnitText kMassFlowUnits[] = {
-    {0, "|en|g/s"},
-    {1, "|en|g/m"},
-    {2, "|en|g/h"},
-    {3, "|en|g/d"},
-    {4, "|en|kg/s"},
-    {5, "|en|kg/m"},
-    {6, "|en|kg/h"},
-    {7, "|en|kg/d"},
-    {8, "|en|t/s"},
-    {9, "|en|t/m"},
-    {10, "|en|t/h"},
-    {11, "|en|t/d"},
-    {12, "|en|oz/s (US)"},
-    {13, "|en|oz/m (US)"},
-    {14, "|en|oz/h (US)"},
-    {15, "|en|oz/d (US)"},
-    {16, "|en|lb/s"},
-    {17, "|en|lb/m"},
-    {18, "|en|lb/h"},
-    {19, "|en|lb/d"},
-    {20, "|en|ton/s"},
-    {21, "|en|ton/m"},
-    {22, "|en|ton/h"},
-    {23, "|en|ton/d"},
+    {0, "|en|g/s"},        {1, "|en|g/m"},        {2, "|en|g/h"},        {3, "|en|g/d"},
+    {4, "|en|kg/s"},       {5, "|en|kg/m"},       {6, "|en|kg/h"},       {7, "|en|kg/d"},
+    {8, "|en|t/s"},        {9, "|en|t/m"},        {10, "|en|t/h"},       {11, "|en|t/d"},
+    {12, "|en|oz/s (US)"}, {13, "|en|oz/m (US)"}, {14, "|en|oz/h (US)"}, {15, "|en|oz/d (US)"},
+    {16, "|en|lb/s"},      {17, "|en|lb/m"},      {18, "|en|lb/h"},      {19, "|en|lb/d"},
+    {20, "|en|ton/s"},     {21, "|en|ton/m"},     {22, "|en|ton/h"},     {23, "|en|ton/d"},
 };
 /// Entries of SYSUNITMASS.
 inline constexpr UnitText kMassUnits[] = {
-    {0, "|en|g"},
-    {1, "|en|kg"},
-    {2, "|en|t"},
-    {3, "|en|oz (US)"},
-    {4, "|en|lb"},
-    {5, "|en|ton"},
+    {0, "|en|g"}, {1, "|en|kg"}, {2, "|en|t"}, {3, "|en|oz (US)"}, {4, "|en|lb"}, {5, "|en|ton"},
 };
 /// Entries of SYSUNITVOLFLOW.
 inline constexpr UnitText kVolumeFlowUnits[] = {
@@ -158,22 +135,10 @@ inline constexpr UnitText kVolumeUnits[] = {
 };
 /// Entries of SYSUNITSTDVOLFLOW.
 inline constexpr UnitText kCorrectedVolumeFlowUnits[] = {
-    {0, "|en|Nl/s"},
-    {1, "|en|Nl/m"},
-    {2, "|en|Nl/h"},
-    {3, "|en|Nl/d"},
-    {4, "|en|Nm³/s"},
-    {5, "|en|Nm³/m"},
-    {6, "|en|Nm³/h"},
-    {7, "|en|Nm³/d"},
-    {8, "|en|Sm³/s"},
-    {9, "|en|Sm³/m"},
-    {10, "|en|Sm³/h"},
-    {11, "|en|Sm³/d"},
-    {12, "|en|Scf/s"},
-    {13, "|en|Scf/m"},
-    {14, "|en|Scf/h"},
-    {15, "|en|Scf/d"},
+    {0, "|en|Nl/s"},   {1, "|en|Nl/m"},   {2, "|en|Nl/h"},   {3, "|en|Nl/d"},
+    {4, "|en|Nm³/s"},  {5, "|en|Nm³/m"},  {6, "|en|Nm³/h"},  {7, "|en|Nm³/d"},
+    {8, "|en|Sm³/s"},  {9, "|en|Sm³/m"},  {10, "|en|Sm³/h"}, {11, "|en|Sm³/d"},
+    {12, "|en|Scf/s"}, {13, "|en|Scf/m"}, {14, "|en|Scf/h"}, {15, "|en|Scf/d"},
 };
 /// Entries of SYSUNITSTDVOL.
 inline constexpr UnitText kCorrectedVolumeUnits[] = {
@@ -207,11 +172,7 @@ inline constexpr UnitText kDensityUnits[] = {
 };
 /// Entries of SYSUNITSTDDENSITY.
 inline constexpr UnitText kReferenceDensityUnits[] = {
-    {0, "|en|g/Scc"},
-    {1, "|en|kg/Nl"},
-    {2, "|en|kg/Nm³"},
-    {3, "|en|kg/Sm³"},
-    {4, "|en|lb/Scf"},
+    {0, "|en|g/Scc"}, {1, "|en|kg/Nl"}, {2, "|en|kg/Nm³"}, {3, "|en|kg/Sm³"}, {4, "|en|lb/Scf"},
 };
 /// Entries of SYSUNITTEMPERATURE.
 inline constexpr UnitText kTemperatureSelections[] = {
@@ -250,12 +211,8 @@ inline constexpr UnitText kPressureUnits[] = {
 };
 /// Per pulse, by SYSUNITMASS.
 inline constexpr UnitText kMassPerPulseUnits[] = {
-    {0, "|en|g/P"},
-    {1, "|en|kg/P"},
-    {2, "|en|t/P"},
-    {3, "|en|oz (US)/P"},
-    {4, "|en|lb/P"},
-    {5, "|en|ton/P"},
+    {0, "|en|g/P"},       {1, "|en|kg/P"}, {2, "|en|t/P"},
+    {3, "|en|oz (US)/P"}, {4, "|en|lb/P"}, {5, "|en|ton/P"},
 };
 /// Per pulse, by SYSUNITVOL.
 inline constexpr UnitText kVolumePerPulseUnits[] = {
@@ -288,16 +245,13 @@ inline constexpr UnitText kCorrectedVolumePerPulseUnits[] = {
     {2, "|en|Sm³/P"},
     {3, "|en|Scf/P"},
 };
-/// Overflow counters (units of 10^7), plain texts like every exponent unit, by the totalizer unit that follows SYSUNITMASS's coding.
+/// Overflow counters (units of 10^7), plain texts like every exponent unit, by the totalizer unit
+/// that follows SYSUNITMASS's coding.
 inline constexpr UnitText kOverflowMassUnits[] = {
-    {0, "E7 g"},
-    {1, "E7 kg"},
-    {2, "E7 t"},
-    {3, "E7 oz (US)"},
-    {4, "E7 lb"},
-    {5, "E7 ton"},
+    {0, "E7 g"}, {1, "E7 kg"}, {2, "E7 t"}, {3, "E7 oz (US)"}, {4, "E7 lb"}, {5, "E7 ton"},
 };
-/// Overflow counters (units of 10^7), plain texts like every exponent unit, by the totalizer unit that follows SYSUNITVOL's coding.
+/// Overflow counters (units of 10^7), plain texts like every exponent unit, by the totalizer unit
+/// that follows SYSUNITVOL's coding.
 inline constexpr UnitText kOverflowVolumeUnits[] = {
     {0, "E7 cm³"},
     {1, "E7 dm³"},
@@ -321,7 +275,8 @@ inline constexpr UnitText kOverflowVolumeUnits[] = {
     {19, "E7 imp.bbl BEER"},
     {20, "E7 imp.bbl PETROCH."},
 };
-/// Overflow counters (units of 10^7), plain texts like every exponent unit, by the totalizer unit that follows SYSUNITSTDVOL's coding.
+/// Overflow counters (units of 10^7), plain texts like every exponent unit, by the totalizer unit
+/// that follows SYSUNITSTDVOL's coding.
 inline constexpr UnitText kOverflowCorrectedVolumeUnits[] = {
     {0, "E7 Nl"},
     {1, "E7 Nm³"},
@@ -332,20 +287,22 @@ inline constexpr UnitText kOverflowCorrectedVolumeUnits[] = {
 // The chains of the selectors.
 inline constexpr UnitChain kUnitByMassFlow{"SYSUNITMASSFLOW", kMassFlowUnits};
 inline constexpr UnitChain kUnitByVolumeFlow{"SYSUNITVOLFLOW", kVolumeFlowUnits};
-inline constexpr UnitChain kUnitByCorrectedVolumeFlow{"SYSUNITSTDVOLFLOW", kCorrectedVolumeFlowUnits};
+inline constexpr UnitChain kUnitByCorrectedVolumeFlow{"SYSUNITSTDVOLFLOW",
+                                                      kCorrectedVolumeFlowUnits};
 inline constexpr UnitChain kUnitByDensity{"SYSUNITDENSITY", kDensityUnits};
 inline constexpr UnitChain kUnitByReferenceDensity{"SYSUNITSTDDENSITY", kReferenceDensityUnits};
 inline constexpr UnitChain kUnitByTemperature{"SYSUNITTEMPERATURE", kTemperatureUnits};
 inline constexpr UnitChain kUnitByPressure{"SYSUNITPRESSURE", kPressureUnits};
 inline constexpr UnitChain kUnitByMassPerPulse{"SYSUNITMASS", kMassPerPulseUnits};
 inline constexpr UnitChain kUnitByVolumePerPulse{"SYSUNITVOL", kVolumePerPulseUnits};
-inline constexpr UnitChain kUnitByCorrectedVolumePerPulse{"SYSUNITSTDVOL", kCorrectedVolumePerPulseUnits};
+inline constexpr UnitChain kUnitByCorrectedVolumePerPulse{"SYSUNITSTDVOL",
+                                                          kCorrectedVolumePerPulseUnits};
 
 /// The coding shared by the current outputs and the frequency output: which measured value a
 /// function block is assigned to, and so which selector its unit follows.
 inline constexpr UnitByAssignment kUnitsByMeasuredValue[] = {
-    {2, kUnitByMassFlow},           {5, kUnitByVolumeFlow},        {6, kUnitByCorrectedVolumeFlow},
-    {7, kUnitByDensity},            {8, kUnitByReferenceDensity}, {9, kUnitByTemperature},
+    {2, kUnitByMassFlow}, {5, kUnitByVolumeFlow},       {6, kUnitByCorrectedVolumeFlow},
+    {7, kUnitByDensity},  {8, kUnitByReferenceDensity}, {9, kUnitByTemperature},
 };
 
 /// A unit that follows a selector, with the empty default.

@@ -106,8 +106,17 @@ struct BitDef {
 /// The methods of an action list, in the order the host runs them.
 using ActionList = std::span<const std::string_view>;
 
+/// Where the device keeps a parameter: the parameter array and the element index under which the
+/// parameter-array commands move it. An empty array means the variable is no device parameter
+/// (a HART standard or host-side variable). Only cross-checks read it; the builders do not.
+struct ParameterElement {
+  std::string_view array{};
+  std::int32_t index = 0;
+};
+
 struct VariableDef {
   std::string_view name;
+  ParameterElement element{};
   Shape shape = Shape::None;
 
   ValidityKind validity = ValidityKind::None;
