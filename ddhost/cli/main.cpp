@@ -20,6 +20,12 @@ void AddValueOptions(CLI::App* command, ValueOptions& values) {
       ->type_name("FILE");
 }
 
+bool IsUsageError(const std::exception& e) {
+  return dynamic_cast<const ddhost::InputError*>(&e) || dynamic_cast<const ddc::ModuleError*>(&e) ||
+         dynamic_cast<const ddc::RegistryError*>(&e) ||
+         dynamic_cast<const ddc::ResourceError*>(&e) || dynamic_cast<const ddc::HostError*>(&e);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,22 +122,12 @@ int main(int argc, char** argv) {
     std::cerr << "ddhost: give a subcommand: info, items, describe, trace, register, unregister "
                  "or list (see ddhost --help)\n";
     return kExitUsage;
-  } catch (const ddhost::InputError& e) {
-    std::cerr << "ddhost: " << e.what() << '\n';
-    return kExitUsage;
-  } catch (const ddc::ModuleError& e) {
-    std::cerr << "ddhost: " << e.what() << '\n';
-    return kExitUsage;
-  } catch (const ddc::RegistryError& e) {
-    std::cerr << "ddhost: " << e.what() << '\n';
-    return kExitUsage;
-  } catch (const ddc::ResourceError& e) {
-    std::cerr << "ddhost: " << e.what() << '\n';
-    return kExitUsage;
-  } catch (const ddc::HostError& e) {
-    std::cerr << "ddhost: " << e.what() << '\n';
-    return kExitUsage;
   } catch (const std::exception& e) {
+    // Bad input, an unusable module or registry, and a host refusal are the user's to mend.
+    if (IsUsageError(e)) {
+      std::cerr << "ddhost: " << e.what() << '\n';
+      return kExitUsage;
+    }
     std::cerr << "ddhost: unexpected failure: " << e.what() << '\n';
     return kExitDevice;
   }
