@@ -123,7 +123,9 @@ TEST_F(RelationsTest, TriggersRefreshEveryValueWhoseUnitTheyMove) {
       listed[trigger].insert(variable);
     }
     std::vector<int> own;
-    for (const auto& [code, entry] : Fresh(trigger)->type()->enum_entries()) own.push_back(code);
+    // Keep the built item while its entries are read.
+    const auto built = Fresh(trigger);
+    for (const auto& [code, entry] : built->type()->enum_entries()) own.push_back(code);
     if (own.size() > 1) codes[trigger] = own;
   }
 
