@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,8 +24,12 @@ namespace cv80::testing {
 using ddc::Ref;
 using Values = std::vector<std::pair<std::string, ddc::Variant>>;
 
-inline ddc::Variant I16(int v) { return ddc::Variant::i16(static_cast<std::int16_t>(v)); }
-inline ddc::Variant F64(double v) { return ddc::Variant::f64(v); }
+inline ddc::Variant I16(int v) {
+  return ddc::Variant::i16(static_cast<std::int16_t>(v));
+}
+inline ddc::Variant F64(double v) {
+  return ddc::Variant::f64(v);
+}
 
 /// Compares trace lines with the golden file tests/component/variables/golden/NAME.trace;
 /// UPDATE_GOLDEN=1 in the environment rewrites the file instead.
@@ -40,6 +47,45 @@ inline void ExpectGolden(const std::string& name, const std::vector<std::string>
   for (std::string line; std::getline(in, line);) golden.push_back(line);
   ASSERT_EQ(lines.size(), golden.size()) << path;
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], golden[i]) << "line " << i + 1;
+}
+
+/// The tagged sections of a LocalizedText, in order.
+using Sections = std::vector<std::pair<std::string, std::string>>;
+
+/// The sections of a text in the tagged form; nothing when the text is not in that form.
+inline std::optional<Sections> Split(std::string_view text) {
+  Sections sections;
+  if (text.empty() || text.front() != '|') return std::nullopt;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] != '|' || at + 3 >= text.size() || text[at + 3] != '|') return std::nullopt;
+    const std::string tag(text.substr(at + 1, 2));
+    const std::size_t begin = at + 4;
+    const std::size_t end = std::min(text.find('|', begin), text.size());
+    sections.emplace_back(tag, std::string(text.substr(begin, end - begin)));
+    at = end;
+  }
+  return sections;
+}
+
+inline std::vector<std::string> Tags(const Sections& sections) {
+  std::vector<std::string> tags;
+  for (const auto& [tag, text] : sections) tags.push_back(tag);
+  return tags;
+}
+
+/// The variables a traced request read (item kind 0), in reading order.
+inline std::vector<std::string> ReadVariables(const std::vector<std::string>& lines) {
+  std::vector<std::string> names;
+  for (const auto& line : lines) {
+    const auto at = line.find(".Assign(\"");
+    if (at == std::string::npos) continue;
+    const auto begin = at + 9;
+    const auto end = line.find('"', begin);
+    if (line.compare(end, 5, "\", 0)") != 0) continue;
+    names.push_back(line.substr(begin, end - begin));
+  }
+  return names;
 }
 
 /// The module, loaded once per test program.

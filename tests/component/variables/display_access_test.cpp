@@ -234,18 +234,6 @@ TEST_F(DisplayAccessTest, NumberFormatAppliesWhileALineShowsANumber) {
   }
 }
 
-/// The variables a traced request read, in reading order.
-std::vector<std::string> ReadVariables(const std::vector<std::string>& lines) {
-  std::vector<std::string> names;
-  for (const auto& line : lines) {
-    const auto at = line.find(".Assign(\"");
-    if (at == std::string::npos) continue;
-    const auto begin = at + 9;
-    names.push_back(line.substr(begin, line.find('"', begin) - begin));
-  }
-  return names;
-}
-
 TEST_F(DisplayAccessTest, NumberFormatRuleReadsEveryComparisonInWritingOrder) {
   // Line 1 = 1 already decides, yet every comparison reads its variable anew.
   const auto lines = Trace("HMIFORMAT", ddhost::Op::Validity,
@@ -335,31 +323,6 @@ std::vector<const VariableRow*> Rows() {
   for (const VariableRow& row : kHartCommunicationVariables) rows.push_back(&row);
   for (const VariableRow& row : kVersionInfoVariables) rows.push_back(&row);
   return rows;
-}
-
-using Sections = std::vector<std::pair<std::string, std::string>>;
-
-/// The tagged sections of a LocalizedText, in order; nothing when the text is not in the tagged
-/// form.
-std::optional<Sections> Split(std::string_view text) {
-  Sections sections;
-  if (text.empty() || text.front() != '|') return std::nullopt;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (text[at] != '|' || at + 3 >= text.size() || text[at + 3] != '|') return std::nullopt;
-    const std::string tag(text.substr(at + 1, 2));
-    const std::size_t begin = at + 4;
-    const std::size_t end = std::min(text.find('|', begin), text.size());
-    sections.emplace_back(tag, std::string(text.substr(begin, end - begin)));
-    at = end;
-  }
-  return sections;
-}
-
-std::vector<std::string> Tags(const Sections& sections) {
-  std::vector<std::string> tags;
-  for (const auto& [tag, text] : sections) tags.push_back(tag);
-  return tags;
 }
 
 const std::vector<std::string> kEnglish = {"en"};

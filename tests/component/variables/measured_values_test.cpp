@@ -189,20 +189,6 @@ TEST_F(MeasuredValuesTest, SymmetryIsOfferedOnlyWhileEveryOutputAllowsIt) {
   EXPECT_EQ(Codes(*item), std::vector<int>{0});
 }
 
-/// The variables a traced request read (item kind 0), in reading order.
-std::vector<std::string> ReadVariables(const std::vector<std::string>& lines) {
-  std::vector<std::string> names;
-  for (const auto& line : lines) {
-    const auto at = line.find(".Assign(\"");
-    if (at == std::string::npos) continue;
-    const auto begin = at + 9;
-    const auto end = line.find('"', begin);
-    if (line.compare(end, 5, "\", 0)") != 0) continue;
-    names.push_back(line.substr(begin, end - begin));
-  }
-  return names;
-}
-
 TEST_F(MeasuredValuesTest, SymmetryGuardReadsEveryFlagInItsWrittenOrder) {
   const std::vector<std::string> expected = {"HMISTATELOCKING", "is_CurrSymmetry",
                                              "is_Curr2Symmetry", "is_FreqSymmetry",
@@ -347,30 +333,6 @@ TEST_F(MeasuredValuesTest, DensitiesAndDampingsCannotGoNegative) {
 
 // ---------------------------------------------------------------------------------------------
 // The rows as data: their texts.
-
-using Sections = std::vector<std::pair<std::string, std::string>>;
-
-/// The tagged sections of a LocalizedText, in order; nothing when it is not in the tagged form.
-std::optional<Sections> Split(std::string_view text) {
-  Sections sections;
-  if (text.empty() || text.front() != '|') return std::nullopt;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (text[at] != '|' || at + 3 >= text.size() || text[at + 3] != '|') return std::nullopt;
-    const std::string tag(text.substr(at + 1, 2));
-    const std::size_t begin = at + 4;
-    const std::size_t end = std::min(text.find('|', begin), text.size());
-    sections.emplace_back(tag, std::string(text.substr(begin, end - begin)));
-    at = end;
-  }
-  return sections;
-}
-
-std::vector<std::string> Tags(const Sections& sections) {
-  std::vector<std::string> tags;
-  for (const auto& [tag, text] : sections) tags.push_back(tag);
-  return tags;
-}
 
 const std::vector<std::string> kEnglish = {"en"};
 const std::vector<std::string> kFourLanguages = {"en", "de", "fr", "it"};

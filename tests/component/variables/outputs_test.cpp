@@ -743,24 +743,6 @@ TEST_F(OutputsTest, FrequencyStartValueTraceMatchesGolden) {
 // ---------------------------------------------------------------------------------------------
 // Texts
 
-using Sections = std::vector<std::pair<std::string, std::string>>;
-
-/// The tagged sections of a LocalizedText, in order; nothing when it is not in the tagged form.
-std::optional<Sections> Split(std::string_view text) {
-  Sections sections;
-  if (text.empty() || text.front() != '|') return std::nullopt;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (text[at] != '|' || at + 3 >= text.size() || text[at + 3] != '|') return std::nullopt;
-    const std::string tag(text.substr(at + 1, 2));
-    const std::size_t begin = at + 4;
-    const std::size_t end = std::min(text.find('|', begin), text.size());
-    sections.emplace_back(tag, std::string(text.substr(begin, end - begin)));
-    at = end;
-  }
-  return sections;
-}
-
 struct Text {
   std::string where;
   std::string_view text;

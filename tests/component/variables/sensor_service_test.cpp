@@ -129,18 +129,6 @@ bool ExpectedWritable(std::string_view name, int level) {
   return level > 0;
 }
 
-/// The variables a traced request read, in reading order.
-std::vector<std::string> ReadVariables(const std::vector<std::string>& lines) {
-  std::vector<std::string> names;
-  for (const auto& line : lines) {
-    const auto at = line.find(".Assign(\"");
-    if (at == std::string::npos) continue;
-    const auto begin = at + 9;
-    names.push_back(line.substr(begin, line.find('"', begin) - begin));
-  }
-  return names;
-}
-
 class SensorServiceTest : public VariableTest {
  protected:
   /// The answer of ComputeVarValidity, asked of an item that holds the opposite answer, so that
@@ -481,25 +469,6 @@ TEST_F(SensorServiceTest, OnlyTheServiceReadingsAreDynamic) {
 
 // ---------------------------------------------------------------------------------------------
 // The rows as data: the texts and the code limits.
-
-using Sections = std::vector<std::pair<std::string, std::string>>;
-
-/// The tagged sections of a LocalizedText, in order; nothing when the text is not in the tagged
-/// form.
-std::optional<Sections> Split(std::string_view text) {
-  Sections sections;
-  if (text.empty() || text.front() != '|') return std::nullopt;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (text[at] != '|' || at + 3 >= text.size() || text[at + 3] != '|') return std::nullopt;
-    const std::string tag(text.substr(at + 1, 2));
-    const std::size_t begin = at + 4;
-    const std::size_t end = std::min(text.find('|', begin), text.size());
-    sections.emplace_back(tag, std::string(text.substr(begin, end - begin)));
-    at = end;
-  }
-  return sections;
-}
 
 struct Text {
   std::string where;

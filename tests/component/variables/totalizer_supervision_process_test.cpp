@@ -43,18 +43,6 @@ std::vector<const VariableRow*> Rows() {
   return rows;
 }
 
-/// The variables a traced request read, in reading order.
-std::vector<std::string> ReadVariables(const std::vector<std::string>& lines) {
-  std::vector<std::string> names;
-  for (const auto& line : lines) {
-    const auto at = line.find(".Assign(\"");
-    if (at == std::string::npos || line.find("\", 0)", at) == std::string::npos) continue;
-    const auto begin = at + 9;
-    names.push_back(line.substr(begin, line.find('"', begin) - begin));
-  }
-  return names;
-}
-
 std::vector<int> Range(int first, int last) {
   std::vector<int> codes;
   for (int code = first; code <= last; ++code) codes.push_back(code);
@@ -668,31 +656,6 @@ TEST_F(TotalizerSupervisionProcessTest, RulesReadEveryComparisonInWritingOrder) 
 
 // ---------------------------------------------------------------------------------------------
 // The rows as data
-
-using Sections = std::vector<std::pair<std::string, std::string>>;
-
-/// The tagged sections of a LocalizedText, in order; nothing when the text is not in the tagged
-/// form.
-std::optional<Sections> Split(std::string_view text) {
-  Sections sections;
-  if (text.empty() || text.front() != '|') return std::nullopt;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (text[at] != '|' || at + 3 >= text.size() || text[at + 3] != '|') return std::nullopt;
-    const std::string tag(text.substr(at + 1, 2));
-    const std::size_t begin = at + 4;
-    const std::size_t end = std::min(text.find('|', begin), text.size());
-    sections.emplace_back(tag, std::string(text.substr(begin, end - begin)));
-    at = end;
-  }
-  return sections;
-}
-
-std::vector<std::string> Tags(const Sections& sections) {
-  std::vector<std::string> tags;
-  for (const auto& [tag, text] : sections) tags.push_back(tag);
-  return tags;
-}
 
 const std::vector<std::string> kEnglish = {"en"};
 const std::vector<std::string> kEnglishGerman = {"en", "de"};

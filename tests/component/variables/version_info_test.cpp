@@ -94,18 +94,6 @@ TEST_F(VersionInfoTest, ValidityFollowsAccessBoardAndFittedModules) {
   }
 }
 
-/// The variables a traced request read, in reading order.
-std::vector<std::string> ReadVariables(const std::vector<std::string>& lines) {
-  std::vector<std::string> names;
-  for (const auto& line : lines) {
-    const auto at = line.find(".Assign(\"");
-    if (at == std::string::npos) continue;
-    const auto begin = at + 9;
-    names.push_back(line.substr(begin, line.find('"', begin) - begin));
-  }
-  return names;
-}
-
 TEST_F(VersionInfoTest, SubModuleRuleReadsEveryVariableInWritingOrder) {
   // Slot 3 empty already decides, yet the rule has no stages: all six comparisons read.
   const auto lines = Trace("VERSIONINFOSUBINPOUTPHWID3", ddhost::Op::Validity,
