@@ -1,37 +1,39 @@
-// HART commands: the request and reply layouts the host sends and decodes.
+// HART commands: the request and reply layouts the host sends and decodes, in the order the
+// component registers them.
 #pragma once
 
-#include "frame/rows.hpp"
+#include "commands/parameter_tables.hpp"
+#include "commands/universal.hpp"
 
 namespace cv80 {
 
-inline constexpr CommandRow kCommands[] = {
-    {.name = "read_unique_identifier"},
-    {.name = "read_pv_current_and_percent_range"},
-    {.name = "write_polling_address"},
-    {.name = "read_unique_identifier_with_tag"},
-    {.name = "read_message"},
-    {.name = "read_tag_descriptor_date"},
-    {.name = "read_pv_output_info"},
-    {.name = "read_final_assembly_number"},
-    {.name = "write_message"},
-    {.name = "write_tag_descriptor_date"},
-    {.name = "write_final_assembly_number"},
-    {.name = "reset_configuration_change_flag"},
-    {.name = "read_additional_transmitter_status"},
-    {.name = "read_member_of_array"},
-    {.name = "write_member_of_array"},
-    {.name = "read_member_of_array_2"},
-    {.name = "write_member_of_array_2"},
-    {.name = "read_member_of_array_3"},
-    {.name = "write_member_of_array_3"},
-    {.name = "read_member_of_array_4"},
-    {.name = "write_member_of_array_4"},
-    {.name = "read_pv"},
-    {.name = "read_dynamic_variables_and_pv_current"},
-    {.name = "read_pv_sensor_info"},
-    {.name = "read_transmitter_variable_assignments"},
-    {.name = "write_transmitter_variable_assignments"},
+inline constexpr CommandDef kCommands[] = {
+    kReadUniqueIdentifier,
+    kReadPvCurrentAndPercentRange,
+    kWritePollingAddress,
+    kReadUniqueIdentifierWithTag,
+    kReadMessage,
+    kReadTagDescriptorDate,
+    kReadPvOutputInfo,
+    kReadFinalAssemblyNumber,
+    kWriteMessage,
+    kWriteTagDescriptorDate,
+    kWriteFinalAssemblyNumber,
+    kResetConfigurationChangeFlag,
+    kReadAdditionalTransmitterStatus,
+    kReadMemberOfArray,
+    kWriteMemberOfArray,
+    kReadMemberOfArray2,
+    kWriteMemberOfArray2,
+    kReadMemberOfArray3,
+    kWriteMemberOfArray3,
+    kReadMemberOfArray4,
+    kWriteMemberOfArray4,
+    kReadPv,
+    kReadDynamicVariablesAndPvCurrent,
+    kReadPvSensorInfo,
+    kReadTransmitterVariableAssignments,
+    kWriteTransmitterVariableAssignments,
 };
 
 }  // namespace cv80

@@ -1,6 +1,7 @@
 // DDDataModel: registration of every kind and exact-name dispatch of every request.
 #include "frame/data_model.hpp"
 
+#include "commands/model/builder.hpp"
 #include "frame/dispatch.hpp"
 #include "frame/item_tables.hpp"
 #include "frame/registration.hpp"
@@ -13,9 +14,8 @@ namespace {
 
 /// Attribute dispatch: the builder of the name fills Obj; an unknown name leaves it untouched.
 template <class Item, class Rows, class Index, class Member>
-Ref<Item> Dispatch(const Rows& rows, const Index& index, Member builder,
-                   const Ref<Kernel>& kernel, const Ref<ComponentModel>& model,
-                   const std::string& name, Ref<Item>& obj) {
+Ref<Item> Dispatch(const Rows& rows, const Index& index, Member builder, const Ref<Kernel>& kernel,
+                   const Ref<ComponentModel>& model, const std::string& name, Ref<Item>& obj) {
   if (auto row = index.Find(name)) obj = (rows[*row].*builder)(kernel, model, obj);
   return obj;
 }
@@ -26,8 +26,7 @@ Ref<ddc::KeyedCollection> DDDataModel::GetCompilerAttrs() {
   return ddc::make_ref<ddc::KeyedCollection>();
 }
 
-void DDDataModel::InitVariables(Ref<ComponentModel> model, Ref<ddc::NameList>,
-                                Ref<ddc::NameList>) {
+void DDDataModel::InitVariables(Ref<ComponentModel> model, Ref<ddc::NameList>, Ref<ddc::NameList>) {
   RegisterItems<ddc::VariableItem>(model, kVariableRows, ddc::kVariableKind);
 }
 
@@ -45,11 +44,9 @@ void DDDataModel::InitMenus(Ref<ComponentModel> model, Ref<ddc::NameList>, Ref<d
   RegisterItems<ddc::MenuItem>(model, kMenuRows, ddc::kMenuKind);
 }
 
-void DDDataModel::InitEditDisplays(Ref<ComponentModel>, Ref<ddc::NameList>,
-                                   Ref<ddc::NameList>) {}
+void DDDataModel::InitEditDisplays(Ref<ComponentModel>, Ref<ddc::NameList>, Ref<ddc::NameList>) {}
 
-void DDDataModel::InitMethods(Ref<ComponentModel> model, Ref<ddc::NameList>,
-                              Ref<ddc::NameList>) {
+void DDDataModel::InitMethods(Ref<ComponentModel> model, Ref<ddc::NameList>, Ref<ddc::NameList>) {
   RegisterItems<ddc::MethodItem>(model, kMethodRows, ddc::kMethodKind);
 }
 
@@ -72,7 +69,10 @@ Ref<ddc::ArrayItem> DDDataModel::ComputeArrayAttrs(Ref<Kernel> kernel, Ref<Compo
 Ref<ddc::CommandItem> DDDataModel::ComputeCmdAttrs(Ref<Kernel> kernel, Ref<ComponentModel> model,
                                                    const std::string& name,
                                                    Ref<ddc::CommandItem>& obj) {
-  return Dispatch(kCommandRows, kCommandIndex, &CommandRow::attributes, kernel, model, name, obj);
+  if (auto row = kCommandIndex.Find(name)) {
+    obj = BuildCommand(kCommandRows[*row], kernel, model, obj);
+  }
+  return obj;
 }
 
 Ref<ddc::CollectionItem> DDDataModel::ComputeCollectionAttrs(Ref<Kernel> kernel,
@@ -92,13 +92,11 @@ Ref<ddc::EditDisplayItem> DDDataModel::ComputeEditDisplayAttrs(Ref<Kernel>, Ref<
 }
 
 Ref<ddc::MenuItem> DDDataModel::ComputeMenuAttrs(Ref<Kernel> kernel, Ref<ComponentModel> model,
-                                                 const std::string& name,
-                                                 Ref<ddc::MenuItem>& obj) {
+                                                 const std::string& name, Ref<ddc::MenuItem>& obj) {
   return Dispatch(kMenuRows, kMenuIndex, &MenuRow::attributes, kernel, model, name, obj);
 }
 
-Ref<ddc::MethodItem> DDDataModel::ComputeMethodAttrs(Ref<Kernel> kernel,
-                                                     Ref<ComponentModel> model,
+Ref<ddc::MethodItem> DDDataModel::ComputeMethodAttrs(Ref<Kernel> kernel, Ref<ComponentModel> model,
                                                      const std::string& name,
                                                      Ref<ddc::MethodItem>& obj) {
   return Dispatch(kMethodRows, kMethodIndex, &MethodRow::attributes, kernel, model, name, obj);
@@ -143,8 +141,7 @@ void DDDataModel::ExecuteMethodBody(Ref<Kernel> kernel, Ref<ComponentModel> mode
 }
 
 ddc::HBool DDDataModel::ComputeMethodValidity(Ref<Kernel> kernel, Ref<ComponentModel> model,
-                                              const std::string& name,
-                                              Ref<ddc::MethodItem>& obj) {
+                                              const std::string& name, Ref<ddc::MethodItem>& obj) {
   Dispatch(kMethodRows, kMethodIndex, &MethodRow::validity, kernel, model, name, obj);
   return obj->IsValid();
 }
@@ -156,8 +153,7 @@ Ref<ddc::VariableItem> DDDataModel::ComputeVarType(Ref<Kernel> kernel, Ref<Compo
 }
 
 ddc::HBool DDDataModel::ComputeVarValidity(Ref<Kernel> kernel, Ref<ComponentModel> model,
-                                           const std::string& name,
-                                           Ref<ddc::VariableItem>& obj) {
+                                           const std::string& name, Ref<ddc::VariableItem>& obj) {
   if (auto row = kVariableIndex.Find(name)) {
     obj = BuildVariableValidity(kVariableRows[*row], kernel, model, obj);
   }
@@ -166,7 +162,8 @@ ddc::HBool DDDataModel::ComputeVarValidity(Ref<Kernel> kernel, Ref<ComponentMode
 
 void RunMethodBody(const Ref<Kernel>& kernel, const Ref<ComponentModel>& model,
                    const std::string& name, Ref<ddc::MethodItem>& obj, ddc::HBool& in_abort) {
-  if (auto row = kMethodIndex.Find(name)) kMethodRows[*row].body(kernel, model, name, obj, in_abort);
+  if (auto row = kMethodIndex.Find(name))
+    kMethodRows[*row].body(kernel, model, name, obj, in_abort);
 }
 
 }  // namespace cv80

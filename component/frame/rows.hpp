@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/model/definition.hpp"
 #include "ddc/host/all.hpp"
 #include "relations/model/definition.hpp"
 #include "variables/model/definition.hpp"
@@ -17,8 +18,7 @@ namespace cv80 {
 using ddc::Ref;
 
 template <class Item>
-using Builder = Ref<Item> (*)(const Ref<ddc::Kernel>&, const Ref<ddc::ComponentModel>&,
-                              Ref<Item>&);
+using Builder = Ref<Item> (*)(const Ref<ddc::Kernel>&, const Ref<ddc::ComponentModel>&, Ref<Item>&);
 
 /// A method body: runs one method through the context it obtains from the component model.
 using MethodBody = void (*)(const Ref<ddc::Kernel>&, const Ref<ddc::ComponentModel>&,
@@ -36,10 +36,8 @@ inline void NoSteps(const Ref<ddc::Kernel>&, const Ref<ddc::ComponentModel>&, co
 /// Variables are rows of definitions that the generic variable builders turn into host calls.
 using VariableRow = VariableDef;
 
-struct CommandRow {
-  std::string_view name;
-  Builder<ddc::CommandItem> attributes = &Unchanged<ddc::CommandItem>;
-};
+/// Commands are rows of definitions that the generic command builder turns into host calls.
+using CommandRow = CommandDef;
 
 struct MenuRow {
   std::string_view name;

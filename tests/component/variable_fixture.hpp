@@ -31,11 +31,12 @@ inline ddc::Variant F64(double v) {
   return ddc::Variant::f64(v);
 }
 
-/// Compares trace lines with the golden file tests/component/variables/golden/NAME.trace;
+/// Compares trace lines with the golden file tests/component/FAMILY/golden/NAME.trace;
 /// UPDATE_GOLDEN=1 in the environment rewrites the file instead.
-inline void ExpectGolden(const std::string& name, const std::vector<std::string>& lines) {
+inline void ExpectGolden(const std::string& name, const std::vector<std::string>& lines,
+                         const std::string& family = "variables") {
   const auto path =
-      std::filesystem::path(DDC_TEST_SOURCE_DIR) / "variables" / "golden" / (name + ".trace");
+      std::filesystem::path(DDC_TEST_SOURCE_DIR) / family / "golden" / (name + ".trace");
   if (const char* update = std::getenv("UPDATE_GOLDEN"); update && std::string(update) == "1") {
     std::ofstream out(path, std::ios::binary);
     for (const std::string& line : lines) out << line << '\n';
@@ -88,6 +89,18 @@ inline std::vector<std::string> ReadVariables(const std::vector<std::string>& li
   return names;
 }
 
+/// Runs the attribute request on the registered item of this kind and name, and answers the
+/// item as the host holds it.
+template <class HostItem>
+Ref<HostItem> BuildRegistered(ddhost::Host& host, std::int32_t kind, const std::string& name) {
+  auto entry = host.Find(name, kind);
+  EXPECT_TRUE(entry) << name << " is not registered";
+  if (!entry) return nullptr;
+  auto result = host.Run(kind, ddhost::Op::Attrs, name, entry->item());
+  EXPECT_FALSE(result.error) << name << ": " << result.error.value_or("");
+  return entry->As<HostItem>();
+}
+
 /// The module, loaded once per test program.
 inline Ref<ddc::IDDDataModel> DataModel() {
   static std::shared_ptr<ddc::Module> module = ddc::Module::Load(DDC_MODULE_PATH);
@@ -105,12 +118,7 @@ class VariableTest : public ::testing::Test {
   /// The variable's item after ComputeVarAttrs with these values.
   Ref<ddhost::HostVariableItem> Build(const std::string& name, const Values& values = {}) {
     Set(values);
-    auto entry = host_.Find(name, ddc::kVariableKind);
-    EXPECT_TRUE(entry) << name << " is not registered";
-    if (!entry) return nullptr;
-    auto result = host_.Run(ddc::kVariableKind, ddhost::Op::Attrs, name, entry->item());
-    EXPECT_FALSE(result.error) << name << ": " << result.error.value_or("");
-    return entry->As<ddhost::HostVariableItem>();
+    return BuildRegistered<ddhost::HostVariableItem>(host_, ddc::kVariableKind, name);
   }
 
   /// The answer of ComputeVarValidity with these values.

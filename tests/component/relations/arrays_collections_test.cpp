@@ -43,21 +43,11 @@ class ArraysCollectionsTest : public ::testing::Test {
     Set(values);
     host_.Prepare();
     host_.Reporter()->clear();
-    auto entry = host_.Find(name, ddc::kArrayKind);
-    EXPECT_TRUE(entry) << name << " is not registered";
-    if (!entry) return nullptr;
-    auto result = host_.Run(ddc::kArrayKind, ddhost::Op::Attrs, name, entry->item());
-    EXPECT_FALSE(result.error) << name << ": " << result.error.value_or("");
-    return entry->As<ddhost::HostArrayItem>();
+    return BuildRegistered<ddhost::HostArrayItem>(host_, ddc::kArrayKind, name);
   }
 
   Ref<ddhost::HostCollectionItem> Collection(const std::string& name) {
-    auto entry = host_.Find(name, ddc::kCollectionKind);
-    EXPECT_TRUE(entry) << name << " is not registered";
-    if (!entry) return nullptr;
-    auto result = host_.Run(ddc::kCollectionKind, ddhost::Op::Attrs, name, entry->item());
-    EXPECT_FALSE(result.error) << name << ": " << result.error.value_or("");
-    return entry->As<ddhost::HostCollectionItem>();
+    return BuildRegistered<ddhost::HostCollectionItem>(host_, ddc::kCollectionKind, name);
   }
 
   std::vector<std::string> Trace(std::int32_t kind, const std::string& name,

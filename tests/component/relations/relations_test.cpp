@@ -40,12 +40,7 @@ class RelationsTest : public ::testing::Test {
 
   /// The registered relation after ComputeRefreshSpecifier.
   Ref<ddhost::HostRelationItem> Build(const std::string& name) {
-    auto entry = host_.Find(name, ddc::kRelationKind);
-    EXPECT_TRUE(entry) << name << " is not registered";
-    if (!entry) return nullptr;
-    auto result = host_.Run(ddc::kRelationKind, ddhost::Op::Attrs, name, entry->item());
-    EXPECT_FALSE(result.error) << name << ": " << result.error.value_or("");
-    return entry->As<ddhost::HostRelationItem>();
+    return BuildRegistered<ddhost::HostRelationItem>(host_, ddc::kRelationKind, name);
   }
 
   /// A variable built on a fresh object, so that nothing of an earlier build shows through.
