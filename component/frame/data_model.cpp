@@ -5,22 +5,11 @@
 #include "frame/dispatch.hpp"
 #include "frame/item_tables.hpp"
 #include "frame/registration.hpp"
+#include "methods/model/builder.hpp"
 #include "relations/model/builder.hpp"
 #include "variables/model/builder.hpp"
 
 namespace cv80 {
-
-namespace {
-
-/// Attribute dispatch: the builder of the name fills Obj; an unknown name leaves it untouched.
-template <class Item, class Rows, class Index, class Member>
-Ref<Item> Dispatch(const Rows& rows, const Index& index, Member builder, const Ref<Kernel>& kernel,
-                   const Ref<ComponentModel>& model, const std::string& name, Ref<Item>& obj) {
-  if (auto row = index.Find(name)) obj = (rows[*row].*builder)(kernel, model, obj);
-  return obj;
-}
-
-}  // namespace
 
 Ref<ddc::KeyedCollection> DDDataModel::GetCompilerAttrs() {
   return ddc::make_ref<ddc::KeyedCollection>();
@@ -93,13 +82,15 @@ Ref<ddc::EditDisplayItem> DDDataModel::ComputeEditDisplayAttrs(Ref<Kernel>, Ref<
 
 Ref<ddc::MenuItem> DDDataModel::ComputeMenuAttrs(Ref<Kernel> kernel, Ref<ComponentModel> model,
                                                  const std::string& name, Ref<ddc::MenuItem>& obj) {
-  return Dispatch(kMenuRows, kMenuIndex, &MenuRow::attributes, kernel, model, name, obj);
+  if (auto row = kMenuIndex.Find(name)) obj = kMenuRows[*row].attributes(kernel, model, obj);
+  return obj;
 }
 
-Ref<ddc::MethodItem> DDDataModel::ComputeMethodAttrs(Ref<Kernel> kernel, Ref<ComponentModel> model,
+Ref<ddc::MethodItem> DDDataModel::ComputeMethodAttrs(Ref<Kernel>, Ref<ComponentModel>,
                                                      const std::string& name,
                                                      Ref<ddc::MethodItem>& obj) {
-  return Dispatch(kMethodRows, kMethodIndex, &MethodRow::attributes, kernel, model, name, obj);
+  if (auto row = kMethodIndex.Find(name)) obj = BuildMethodAttributes(kMethodRows[*row], obj);
+  return obj;
 }
 
 Ref<ddc::RelationItem> DDDataModel::ComputeRefreshSpecifier(Ref<Kernel> kernel,
@@ -140,9 +131,9 @@ void DDDataModel::ExecuteMethodBody(Ref<Kernel> kernel, Ref<ComponentModel> mode
   RunMethodBody(kernel, model, name, obj, in_abort);
 }
 
-ddc::HBool DDDataModel::ComputeMethodValidity(Ref<Kernel> kernel, Ref<ComponentModel> model,
-                                              const std::string& name, Ref<ddc::MethodItem>& obj) {
-  Dispatch(kMethodRows, kMethodIndex, &MethodRow::validity, kernel, model, name, obj);
+ddc::HBool DDDataModel::ComputeMethodValidity(Ref<Kernel>, Ref<ComponentModel>, const std::string&,
+                                              Ref<ddc::MethodItem>& obj) {
+  // No method has a condition: each keeps the validity the host's item holds.
   return obj->IsValid();
 }
 

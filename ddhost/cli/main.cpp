@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include "commands.hpp"
+#include "cv80/service_access_code.hpp"
 #include "ddc/errors.hpp"
 #include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
@@ -26,9 +27,20 @@ bool IsUsageError(const std::exception& e) {
          dynamic_cast<const ddc::ResourceError*>(&e) || dynamic_cast<const ddc::HostError*>(&e);
 }
 
+// A malformed code would let methods and the simulated device disagree about the lock state, so
+// ddhost does not start with one. The message leaves the given value out: it is a secret.
+bool ServiceAccessCodeUsable() {
+  if (cv80::ConfiguredServiceAccessCode()) return true;
+  std::cerr << "ddhost: the setting " << cv80::kServiceAccessCodeSetting
+            << " is not a service access code; it must be exactly four decimal digits (0-9). Set "
+               "it to the device's four-digit code, or unset it to use the built-in code\n";
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!ServiceAccessCodeUsable()) return kExitUsage;
   CLI::App app{"ddhost: the reference host for device-description components"};
   app.set_version_flag("--version", "ddhost " DDHOST_VERSION);
   app.require_subcommand(0, 1);

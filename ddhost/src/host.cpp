@@ -89,16 +89,21 @@ Host::Host() : context_(std::make_shared<HostContext>()) {
   command_list_ = MakeHost<HostNameList>(context_);
   relation_list_ = MakeHost<HostNameList>(context_);
   kernel_->prepare_variable = [this](HostVariableItem& variable) { PrepareVariable(variable); };
+  context_->methods.response_text = [this](std::int32_t command, std::int32_t code) {
+    return ResponseText(command, code);
+  };
 }
 
 Host::~Host() {
-  // The kernel's hook points back here; the component may still hold the kernel.
+  // The hooks point back here; the component may still hold the kernel and method contexts.
   kernel_->prepare_variable = nullptr;
+  context_->methods.response_text = nullptr;
 }
 
 void Host::Attach(Ref<ddc::IDDDataModel> model) {
   data_model_ = std::move(model);
   prepared_revision_.reset();
+  commands_by_number_.reset();
   // A second registration enters every command and relation again: start the lists afresh.
   command_list_ = MakeHost<HostNameList>(context_);
   relation_list_ = MakeHost<HostNameList>(context_);
@@ -158,6 +163,45 @@ void Host::Prepare() {
   }
   reporter_->set_muted(was_muted);
   prepared_revision_ = context_->values.Revision();
+}
+
+void Host::BuildQuietly(const Ref<HostItemEntry>& entry) {
+  const std::int32_t kind = entry->base().item_kind();
+  const std::string name = entry->base().name();
+  Recorder::Pause pause(context_->recorder);
+  const bool was_muted = reporter_->muted();
+  reporter_->set_muted(true);
+  RequestResult result = Run(kind, Op::Attrs, name, entry->item());
+  reporter_->set_muted(was_muted);
+  if (result.error) notes_.push_back("preparing " + name + ": " + *result.error);
+}
+
+std::string Host::ResponseText(std::int32_t command, std::int32_t code) {
+  if (!data_model_) return PlainResponseText(command, code);
+  if (!commands_by_number_) {
+    commands_by_number_.emplace();
+    for (const Ref<HostItemEntry>& entry : table_->entries()) {
+      if (entry->base().item_kind() != ddc::kCommandKind) continue;
+      BuildQuietly(entry);
+      Ref<HostCommandItem> item = entry->As<HostCommandItem>();
+      if (item && item->number())
+        commands_by_number_->try_emplace(*item->number(), entry->base().name());
+    }
+  }
+  auto found = commands_by_number_->find(command);
+  if (found == commands_by_number_->end()) return PlainResponseText(command, code);
+  Ref<HostItemEntry> entry = table_->FindEntry(found->second, ddc::kCommandKind);
+  if (!entry) return PlainResponseText(command, code);
+  // The response codes may follow current values, and the method may have changed those.
+  BuildQuietly(entry);
+  Ref<HostCommandItem> item = entry->As<HostCommandItem>();
+  if (!item || !item->response_codes()) return PlainResponseText(command, code);
+  for (const Ref<HostResponseCode>& response : item->response_codes()->entries()) {
+    if (response->value() != code || !response->description()) continue;
+    std::string text = LocalizeText(*response->description(), context_->methods.language);
+    if (!text.empty()) return text;
+  }
+  return PlainResponseText(command, code);
 }
 
 Ref<ddc::Object> Host::RequestObject(std::int32_t kind, const std::string& name) {

@@ -4,9 +4,41 @@
 #include <cmath>
 #include <limits>
 
+#include "cv80/service_access_code.hpp"
+
 namespace ddhost {
 
 namespace {
+
+/// The variable through which methods hand the service access code to the device.
+constexpr std::string_view kAccessCodeVariable = "HMIACCESSCODE";
+
+/// A value of a variable as the trace shows it: the service access code in its variable is
+/// concealed.
+template <class Number>
+Concealable<Number> Shown(const std::string& name, Number value) {
+  const bool secret =
+      name == kAccessCodeVariable && static_cast<double>(value) == cv80::ServiceAccessCode();
+  return {value, secret};
+}
+
+/// Whether a variable's type calls for numbers. A type that is not known yet, a text and a date
+/// take any answer.
+bool HoldsNumbers(const HostVariableItem& variable) {
+  const std::optional<std::int32_t>& code = variable.type()->code();
+  if (!code) return false;
+  switch (*code) {
+    case ddc::kFloatType:
+    case ddc::kIntegerType:
+    case ddc::kUnsignedType:
+    case ddc::kEnumeratedType:
+    case ddc::kBitEnumeratedType:
+    case ddc::kIndexType:
+      return true;
+    default:
+      return false;
+  }
+}
 
 template <class Int>
 Int ToInteger(const ddc::Variant& value, const std::string& name, std::string_view where) {
@@ -147,14 +179,16 @@ void HostMethodContext::AddAbortMethod(const std::string& method, ddc::HBool& ok
 }
 
 void HostMethodContext::PutFloat(const std::string& name, float value, ddc::HBool& ok) {
-  auto call = Call("PutFloat", name, value, ok);
+  const Concealable<float> shown = Shown(name, value);
+  auto call = Call("PutFloat", name, shown, ok);
   const bool known = static_cast<bool>(table_->FindEntry(name, ddc::kVariableKind));
   if (known) assignments_[name] = ddc::Variant::f64(static_cast<double>(value));
   ok = ddc::to_hbool(known);
 }
 
 void HostMethodContext::AssignInteger(const std::string& name, std::int16_t value) {
-  auto call = Call("AssignInteger", name, value);
+  const Concealable<std::int16_t> shown = Shown(name, value);
+  auto call = Call("AssignInteger", name, shown);
   Assign(name, ddc::Variant::i16(value), "MethodContext.AssignInteger");
 }
 
@@ -162,55 +196,72 @@ void HostMethodContext::ShowResponseStatus(std::int32_t command, std::int32_t re
   auto call = Call("ShowResponseStatus", command, response_code);
   MethodSession& session = Session();
   ++session.events;
-  session.ui->Show("command " + std::to_string(command) + ": response code " +
-                   std::to_string(response_code));
+  session.ui->Show(session.response_text ? session.response_text(command, response_code)
+                                         : PlainResponseText(command, response_code));
 }
 
 double HostMethodContext::GetFloat(const std::string& name) {
   auto call = Call("GetFloat", name);
-  return call.Return(Read(name, "MethodContext.GetFloat").to_number());
+  const double value = Read(name, "MethodContext.GetFloat").to_number();
+  call.Return(Shown(name, value));
+  return value;
 }
 
 void HostMethodContext::PromptValue(const std::string& prompt, const ddc::Variant& variables,
                                     const std::string& name) {
   auto call = Call("PromptValue", prompt, variables, name);
-  Variable(name, "MethodContext.PromptValue");
+  Ref<HostVariableItem> variable = Variable(name, "MethodContext.PromptValue");
   MethodSession& session = Session();
   ++session.events;
   std::optional<std::string> input = session.ui->Prompt(prompt, name);
   if (!input) {
+    // The method learns of the abort from IsAborted and ends itself; its variable keeps its value.
+    if (session.Aborted()) return;
     throw ddc::HostError("MethodContext.PromptValue: no input is left for the prompt of \"" + name +
                          "\"; give one more with --input VALUE");
   }
-  assignments_[name] = ParseValue(*input);
+  ddc::Variant value = ParseValue(*input);
+  if (value.is_text() && HoldsNumbers(*variable)) {
+    throw ddc::HostError("MethodContext.PromptValue: the answer \"" + *input + "\" for \"" + name +
+                         "\" is not a number; answer with a number such as 1 or 2.5");
+  }
+  assignments_[name] = std::move(value);
 }
 
 void HostMethodContext::PutInteger(const std::string& name, std::int16_t value) {
-  auto call = Call("PutInteger", name, value);
+  const Concealable<std::int16_t> shown = Shown(name, value);
+  auto call = Call("PutInteger", name, shown);
   Assign(name, ddc::Variant::i16(value), "MethodContext.PutInteger");
 }
 
 std::int16_t HostMethodContext::IntegerValue(const std::string& name) {
   auto call = Call("IntegerValue", name);
-  return call.Return(ToInteger<std::int16_t>(Read(name, "MethodContext.IntegerValue"), name,
-                                             "MethodContext.IntegerValue"));
+  const auto value = ToInteger<std::int16_t>(Read(name, "MethodContext.IntegerValue"), name,
+                                             "MethodContext.IntegerValue");
+  call.Return(Shown(name, value));
+  return value;
 }
 
 std::int16_t HostMethodContext::GetInteger(const std::string& name) {
   auto call = Call("GetInteger", name);
-  return call.Return(ToInteger<std::int16_t>(Read(name, "MethodContext.GetInteger"), name,
-                                             "MethodContext.GetInteger"));
+  const auto value = ToInteger<std::int16_t>(Read(name, "MethodContext.GetInteger"), name,
+                                             "MethodContext.GetInteger");
+  call.Return(Shown(name, value));
+  return value;
 }
 
 void HostMethodContext::PutLong(const std::string& name, std::int32_t value) {
-  auto call = Call("PutLong", name, value);
+  const Concealable<std::int32_t> shown = Shown(name, value);
+  auto call = Call("PutLong", name, shown);
   Assign(name, ddc::Variant::i32(value), "MethodContext.PutLong");
 }
 
 std::int32_t HostMethodContext::GetLong(const std::string& name) {
   auto call = Call("GetLong", name);
-  return call.Return(
-      ToInteger<std::int32_t>(Read(name, "MethodContext.GetLong"), name, "MethodContext.GetLong"));
+  const auto value =
+      ToInteger<std::int32_t>(Read(name, "MethodContext.GetLong"), name, "MethodContext.GetLong");
+  call.Return(Shown(name, value));
+  return value;
 }
 
 void HostMethodContext::SaveValues() {

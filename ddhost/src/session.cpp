@@ -2,7 +2,9 @@
 #include "ddhost/session.hpp"
 
 #include <cctype>
+#include <istream>
 #include <map>
+#include <ostream>
 
 namespace ddhost {
 
@@ -12,6 +14,18 @@ bool IsTagAt(std::string_view text, std::size_t pos) {
   return pos + 4 <= text.size() && text[pos] == '|' && text[pos + 3] == '|' &&
          std::islower(static_cast<unsigned char>(text[pos + 1])) &&
          std::islower(static_cast<unsigned char>(text[pos + 2]));
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+
+bool AsksToAbort(std::string_view line) {
+  while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+  while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+  std::string word;
+  for (char c : line) word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return word == "a" || word == "abort";
 }
 
 }  // namespace
@@ -84,6 +98,38 @@ std::optional<std::string> ScriptedUi::Prompt(const std::string& prompt,
   inputs_.pop_front();
   transcript_.push_back("> " + value);
   return value;
+}
+
+std::optional<std::string> TerminalUi::ReadAnswer() {
+  out_.flush();
+  std::string line;
+  if (!std::getline(in_, line)) {
+    // The cursor still stands after the question; the run's further output starts afresh.
+    out_ << '\n';
+    abort_requested_ = true;
+    return std::nullopt;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (AsksToAbort(line)) {
+    abort_requested_ = true;
+    return std::nullopt;
+  }
+  return line;
+}
+
+void TerminalUi::Show(const std::string& text) {
+  out_ << text << "\nPress Enter to continue, or type a and Enter to abort. ";
+  ReadAnswer();
+}
+
+std::optional<std::string> TerminalUi::Prompt(const std::string& prompt,
+                                              const std::string& variable) {
+  out_ << prompt << "\n" << variable << " (type a and Enter to abort): ";
+  return ReadAnswer();
+}
+
+std::string PlainResponseText(std::int32_t command, std::int32_t code) {
+  return "command " + std::to_string(command) + ": response code " + std::to_string(code);
 }
 
 CommandEngine::Reply RecordingCommandEngine::Send(std::int32_t command, const ValueLookup&) {

@@ -191,6 +191,30 @@ TEST_F(Cli, BadInputExitsTwoWithAMessageAndNoOutput) {
   }
 }
 
+TEST_F(Cli, AMalformedServiceAccessCodeSettingIsRefusedWithoutShowingIt) {
+  const std::string message =
+      "ddhost: the setting CV80_SERVICE_ACCESS_CODE is not a service access code; it must be "
+      "exactly four decimal digits (0-9). Set it to the device's four-digit code, or unset it to "
+      "use the built-in code\n";
+  for (const char* given : {"12345", "123", "98a7", " 4321", "4321 ", "-123", ""}) {
+    SCOPED_TRACE(std::string("\"") + given + "\"");
+    // Before anything else: not even the help is given, nor a module looked for.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"items"}, {"--help"}, {"--module", "/nonexistent", "info"}}) {
+      Result r = Run(args, "CV80_SERVICE_ACCESS_CODE=" + Quoted(given));
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.err, message);
+      EXPECT_EQ(r.out, "");
+      if (*given != '\0') {
+        EXPECT_EQ(r.err.find(given), std::string::npos);
+      }
+    }
+  }
+  Result accepted = Run({"items", "--kind", "commands"}, "CV80_SERVICE_ACCESS_CODE=0420");
+  EXPECT_EQ(accepted.status, 0) << accepted.err;
+  EXPECT_EQ(accepted.err, "");
+}
+
 TEST_F(Cli, UsageErrorsAndHelp) {
   EXPECT_EQ(Run({}).status, 2);
   EXPECT_EQ(Run({"frobnicate"}).status, 2);

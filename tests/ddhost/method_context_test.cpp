@@ -1,6 +1,8 @@
 // Method runs: the method's own values, dialogues, sends, aborts, texts and character buffers.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "fake_component.hpp"
 
 namespace ddhost {
@@ -160,6 +162,181 @@ TEST_F(MethodRun, PromptAnswersComeFromTheScriptInOrder) {
   EXPECT_EQ(context->assignments().at("NAME"), Variant::text("x"));
   EXPECT_EQ(ui->Transcript(), (std::vector<std::string>{"Hello", "Level? [LEVEL]", "> 70000",
                                                         "Name? [NAME]", "> x"}));
+}
+
+/// A user who can press an abort button at any moment.
+class AbortButton final : public MethodUi {
+ public:
+  void Show(const std::string&) override {}
+  std::optional<std::string> Prompt(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  bool AbortRequested() const override { return pressed; }
+  bool pressed = false;
+};
+
+TEST_F(MethodRun, TheUsersAbortRequestAbortsWithoutACountedEvent) {
+  auto button = std::make_shared<AbortButton>();
+  MethodSession& session = fake_.host.Context().methods;
+  session.ui = button;
+  session.abort_at = 5;
+  Ref<HostMethodContext> context = Context();
+  ddc::HBool aborted = ddc::kTrue;
+  context->IsAborted(aborted);
+  EXPECT_EQ(aborted, ddc::kFalse);
+  button->pressed = true;
+  context->IsAborted(aborted);
+  EXPECT_EQ(aborted, ddc::kTrue);
+  EXPECT_EQ(session.events, 0);
+}
+
+TEST_F(MethodRun, APromptEndedByAnAbortAssignsNothing) {
+  struct Case {
+    const char* what;
+    /// What the person at the terminal types; a script without answers when null.
+    const char* typed;
+    std::optional<int> abort_at;
+  };
+  const Case cases[] = {
+      {"terminal, a", "a\n", std::nullopt},
+      {"terminal, end of input", "", std::nullopt},
+      {"script run out at the abort point", nullptr, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeHost fake;
+    std::istringstream in(c.typed != nullptr ? c.typed : "");
+    std::ostringstream out;
+    if (c.typed != nullptr) {
+      fake.host.Context().methods.ui = std::make_shared<TerminalUi>(in, out);
+    } else {
+      fake.host.Context().methods.ui = std::make_shared<ScriptedUi>();
+    }
+    fake.host.Context().methods.abort_at = c.abort_at;
+    Ref<HostMethodContext> context = Own<HostMethodContext>(
+        fake.host.Model()->GetMethodContext(nullptr, std::string("reset")), "test");
+    context->PutInteger("LEVEL", 2);
+    EXPECT_NO_THROW(context->PromptValue("Level?", Variant::i16(0), "LEVEL"));
+    EXPECT_EQ(context->GetInteger("LEVEL"), 2);
+    ddc::HBool aborted = ddc::kFalse;
+    context->IsAborted(aborted);
+    EXPECT_EQ(aborted, ddc::kTrue);
+  }
+}
+
+TEST_F(MethodRun, PromptAnswersThatCannotBeUsedAreErrorsThatSayWhatToGive) {
+  // LEVEL is an enumeration once built; NAME is a text.
+  for (const char* name : {"LEVEL", "NAME"}) {
+    fake_.host.Run(ddc::kVariableKind, Op::Attrs, name,
+                   fake_.host.Find(name, ddc::kVariableKind)->item());
+  }
+  fake_.host.Context().methods.ui =
+      std::make_shared<ScriptedUi>(std::vector<std::string>{"two", "two"});
+  Ref<HostMethodContext> context = Context();
+  struct Case {
+    const char* variable;
+    /// The error; empty when the answer is taken.
+    std::string message;
+  };
+  const Case cases[] = {
+      {"LEVEL",
+       "MethodContext.PromptValue: the answer \"two\" for \"LEVEL\" is not a number; answer with "
+       "a number such as 1 or 2.5"},
+      {"NAME", ""},
+      {"LEVEL",
+       "MethodContext.PromptValue: no input is left for the prompt of \"LEVEL\"; give one more "
+       "with --input VALUE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variable);
+    std::string message;
+    try {
+      context->PromptValue("Value?", Variant::i16(0), c.variable);
+    } catch (const ddc::HostError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, c.message);
+  }
+  EXPECT_EQ(context->assignments(),
+            (std::map<std::string, Variant>{{"NAME", Variant::text("two")}}));
+}
+
+TEST(MethodAbortByTheUser, AnAbortAtTheFirstDialogueRunsTheAbortMethodAndNothingElse) {
+  FakeHost fake;
+  std::istringstream in("  Abort \r\n\n");
+  std::ostringstream out;
+  fake.host.Context().methods.ui = std::make_shared<TerminalUi>(in, out);
+  TraceResult result = fake.host.Trace(ddc::kMethodKind, Op::Body, "reset");
+  ASSERT_FALSE(result.error) << *result.error;
+  EXPECT_EQ(out.str(),
+            "Start\nPress Enter to continue, or type a and Enter to abort. "
+            "aborted\nPress Enter to continue, or type a and Enter to abort. ");
+  for (const std::string& line : result.lines) {
+    EXPECT_EQ(line.find("PromptValue"), std::string::npos) << line;
+    EXPECT_EQ(line.find("SendWithStatus"), std::string::npos) << line;
+  }
+}
+
+TEST(TerminalUi, ShowWaitsForEnterAndTakesAOrTheEndOfInputAsAnAbort) {
+  struct Case {
+    const char* input;
+    bool aborted;
+    const char* left;
+  };
+  const Case cases[] = {
+      {"\nnext\n", false, "next"},      {"ok\nnext\n", false, "next"},
+      {"a\nnext\n", true, "next"},      {"A\r\nnext\n", true, "next"},
+      {" abort\t\nnext", true, "next"}, {"ABORT\n", true, ""},
+      {"ab\nnext\n", false, "next"},    {"", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.input)));
+    std::istringstream in(c.input);
+    std::ostringstream out;
+    TerminalUi ui(in, out);
+    ui.Show("Zero point adjusted");
+    EXPECT_EQ(ui.AbortRequested(), c.aborted);
+    EXPECT_EQ(
+        out.str().rfind("Zero point adjusted\nPress Enter to continue, or type a and Enter to "
+                        "abort. ",
+                        0),
+        0u);
+    std::string rest;
+    std::getline(in, rest);
+    EXPECT_EQ(rest, c.left) << "Show reads one line";
+  }
+}
+
+TEST(TerminalUi, PromptReturnsTheLineElseNothingWithAnAbortRequest) {
+  struct Case {
+    const char* input;
+    std::optional<std::string> answer;
+  };
+  const Case cases[] = {
+      {"42\n", "42"},     {"42\r\n", "42"}, {"2.5", "2.5"},          {"\n", ""},
+      {"abc\n", "abc"},   {"aa\n", "aa"},   {" a \n", std::nullopt}, {"Abort\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.input)));
+    std::istringstream in(c.input);
+    std::ostringstream out;
+    TerminalUi ui(in, out);
+    EXPECT_EQ(ui.Prompt("New lower range value", "LRV"), c.answer);
+    EXPECT_EQ(ui.AbortRequested(), !c.answer.has_value());
+    EXPECT_EQ(out.str().rfind("New lower range value\nLRV (type a and Enter to abort): ", 0), 0u);
+    EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << "plain text only";
+  }
+}
+
+TEST(TerminalUi, AnAbortRequestStaysForTheRestOfTheRun) {
+  std::istringstream in("a\n\n7\n");
+  std::ostringstream out;
+  TerminalUi ui(in, out);
+  ui.Show("first");
+  ui.Show("the abort method's message");
+  EXPECT_EQ(ui.Prompt("value", "X"), "7");
+  EXPECT_TRUE(ui.AbortRequested());
 }
 
 TEST_F(MethodRun, AbortMethodsMustBeRegisteredMethods) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,11 +104,19 @@ class Host {
   /// request's object #3.
   TraceResult Trace(std::int32_t kind, Op op, const std::string& name);
 
+  /// The description of a command's response code in the method session's language, as the
+  /// component defines it for the registered command of that number; PlainResponseText when it
+  /// defines none. Method runs show response codes through this.
+  std::string ResponseText(std::int32_t command, std::int32_t code);
+
   /// Problems met in the host's own preparatory requests, for the user's information.
   const std::vector<std::string>& Notes() const { return notes_; }
 
  private:
   void PrepareVariable(HostVariableItem& variable);
+  /// Runs the attribute request of a registered item for the host's own use: unrecorded, without
+  /// diagnostics, a failure kept as a note.
+  void BuildQuietly(const Ref<HostItemEntry>& entry);
 
   std::shared_ptr<HostContext> context_;
   ddc::ClassScope classes_;
@@ -119,6 +128,9 @@ class Host {
   Ref<HostNameList> relation_list_;
   Ref<ddc::IDDDataModel> data_model_;
   std::optional<std::uint64_t> prepared_revision_;
+  /// The registered command of each command number, learnt on first need. Numbers do not follow
+  /// current values; everything else about a command is built afresh.
+  std::optional<std::map<std::int32_t, std::string>> commands_by_number_;
   std::vector<std::string> notes_;
 };
 

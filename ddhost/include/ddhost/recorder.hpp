@@ -68,6 +68,15 @@ inline const void* Identity(const ddc::Object* object) {
   return object == nullptr ? nullptr : dynamic_cast<const void*>(object);
 }
 
+/// A number that a trace shows as "****" when it is concealed. Traces are passed around freely, so
+/// a secret such as the device's service access code must not reach one; the caller goes on
+/// working with the number itself.
+template <class Int>
+struct Concealable {
+  Int value;
+  bool concealed = false;
+};
+
 namespace detail {
 
 template <class T>
@@ -96,6 +105,10 @@ inline std::string Format(Recorder&, double v) {
 std::string Format(Recorder&, float v);
 inline std::string Format(Recorder&, const ddc::Variant& v) {
   return v.to_trace();
+}
+template <class Int>
+std::string Format(Recorder& r, const Concealable<Int>& v) {
+  return v.concealed ? std::string("****") : Format(r, v.value);
 }
 
 template <class T>

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ class MethodUi {
   /// Asks for a new value of a variable; nothing when the user gives none.
   virtual std::optional<std::string> Prompt(const std::string& prompt,
                                             const std::string& variable) = 0;
+  /// Whether the user asked to abort the running method.
+  virtual bool AbortRequested() const { return false; }
 };
 
 /// Answers prompts from a queue of prepared inputs and keeps a transcript of the dialogue.
@@ -51,6 +54,29 @@ class ScriptedUi final : public MethodUi {
   std::deque<std::string> inputs_;
   std::vector<std::string> transcript_;
 };
+
+/// Dialogues with a person at a plain terminal, one line per answer. "a" or "abort" (in any case,
+/// blanks around it ignored) asks to abort the method, and so does the end of the input: nobody
+/// is left to answer. The request stays for the rest of the run.
+class TerminalUi final : public MethodUi {
+ public:
+  TerminalUi(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
+  void Show(const std::string& text) override;
+  std::optional<std::string> Prompt(const std::string& prompt,
+                                    const std::string& variable) override;
+  bool AbortRequested() const override { return abort_requested_; }
+
+ private:
+  /// The next line without its line end; nothing when it asks to abort or the input has ended.
+  std::optional<std::string> ReadAnswer();
+
+  std::istream& in_;
+  std::ostream& out_;
+  bool abort_requested_ = false;
+};
+
+/// How a response code reads when the component describes none: "command N: response code C".
+std::string PlainResponseText(std::int32_t command, std::int32_t code);
 
 /// Turns a command number into a transaction with the device. Method runs send through it; the
 /// values are those the method sees (its own assignments over the current values).
@@ -85,8 +111,11 @@ struct MethodSession {
   /// Dialogues (acknowledge, prompt, response status) and sends so far.
   int events = 0;
   std::string language = "en";
+  /// The description of a command's response code in `language`, as the component defines it.
+  /// Without it, response codes show as PlainResponseText.
+  std::function<std::string(std::int32_t command, std::int32_t code)> response_text;
 
-  bool Aborted() const { return abort_at && events >= *abort_at; }
+  bool Aborted() const { return (abort_at && events >= *abort_at) || (ui && ui->AbortRequested()); }
 };
 
 }  // namespace ddhost
