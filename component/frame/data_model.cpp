@@ -5,6 +5,7 @@
 #include "frame/dispatch.hpp"
 #include "frame/item_tables.hpp"
 #include "frame/registration.hpp"
+#include "menus/model/builder.hpp"
 #include "methods/model/builder.hpp"
 #include "relations/model/builder.hpp"
 #include "variables/model/builder.hpp"
@@ -82,7 +83,7 @@ Ref<ddc::EditDisplayItem> DDDataModel::ComputeEditDisplayAttrs(Ref<Kernel>, Ref<
 
 Ref<ddc::MenuItem> DDDataModel::ComputeMenuAttrs(Ref<Kernel> kernel, Ref<ComponentModel> model,
                                                  const std::string& name, Ref<ddc::MenuItem>& obj) {
-  if (auto row = kMenuIndex.Find(name)) obj = kMenuRows[*row].attributes(kernel, model, obj);
+  if (auto row = kMenuIndex.Find(name)) obj = BuildMenu(kMenuRows[*row], kernel, model, obj);
   return obj;
 }
 

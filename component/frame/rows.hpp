@@ -1,7 +1,7 @@
 // The row types that every item family declares its items with.
 //
-// Families are data: rows of definitions that one generic builder per family turns into calls
-// on the host's item object.
+// Every family is data: rows of definitions that one generic builder per family turns into
+// calls on the host's item object.
 #pragma once
 
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "commands/model/definition.hpp"
 #include "ddc/host/all.hpp"
+#include "menus/model/definition.hpp"
 #include "methods/model/definition.hpp"
 #include "relations/model/definition.hpp"
 #include "variables/model/definition.hpp"
@@ -23,19 +24,8 @@ using VariableRow = VariableDef;
 /// Commands are rows of definitions that the generic command builder turns into host calls.
 using CommandRow = CommandDef;
 
-/// Menus still name their builders; one that sets nothing hands the object back untouched.
-template <class Item>
-using Builder = Ref<Item> (*)(const Ref<ddc::Kernel>&, const Ref<ddc::ComponentModel>&, Ref<Item>&);
-
-template <class Item>
-Ref<Item> Unchanged(const Ref<ddc::Kernel>&, const Ref<ddc::ComponentModel>&, Ref<Item>& obj) {
-  return obj;
-}
-
-struct MenuRow {
-  std::string_view name;
-  Builder<ddc::MenuItem> attributes = &Unchanged<ddc::MenuItem>;
-};
+/// Menus are rows of definitions that the generic menu builder turns into host calls.
+using MenuRow = MenuDef;
 
 /// Methods are rows of definitions: attributes for the generic builder, and a body.
 using MethodRow = MethodDef;

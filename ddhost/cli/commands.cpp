@@ -16,6 +16,7 @@
 #include "ddc/registration.hpp"
 #include "ddhost/describe.hpp"
 #include "ddhost/host.hpp"
+#include "ddhost/menu_tree.hpp"
 
 namespace ddhost::cli {
 
@@ -315,6 +316,24 @@ int RunDescribe(const GlobalOptions& globals, const DescribeArgs& args) {
     std::cerr << "ddhost: the component failed a request about " << failure << '\n';
   }
   return failures.empty() ? kExitOk : kExitDevice;
+}
+
+int RunMenu(const GlobalOptions& globals, const MenuArgs& args) {
+  const std::vector<NamedValue> values = GatherValues(args.values);
+  Host host;
+  const std::string section = *SectionForLanguage(globals.lang);
+  host.Context().methods.language = section;
+  Component component = LoadComponent(globals, true);
+  AttachComponent(host, component);
+  ApplyValues(host, values);
+  MenuNode tree = BuildMenuTree(host, args.name, section);
+  if (args.json) {
+    std::cout << Dump(MenuTreeJson(tree)) << '\n';
+  } else {
+    std::cout << RenderMenuTree(tree);
+  }
+  PrintNotes(host);
+  return kExitOk;
 }
 
 int RunTrace(const GlobalOptions& globals, const TraceArgs& args) {

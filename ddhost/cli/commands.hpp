@@ -35,6 +35,12 @@ struct DescribeArgs {
   std::vector<std::string> names;
 };
 
+struct MenuArgs {
+  std::string name = "root_menu";
+  ValueOptions values;
+  bool json = false;
+};
+
 struct TraceArgs {
   std::string kind;
   std::string name;
@@ -51,6 +57,7 @@ int RunInfo(const GlobalOptions& globals, bool json);
 int RunItems(const GlobalOptions& globals, const std::vector<std::string>& kinds, bool json);
 int RunDescribe(const GlobalOptions& globals, const DescribeArgs& args);
 int RunTrace(const GlobalOptions& globals, const TraceArgs& args);
+int RunMenu(const GlobalOptions& globals, const MenuArgs& args);
 int RunRegister(const GlobalOptions& globals);
 int RunUnregister(const GlobalOptions& globals);
 int RunList(bool json);

@@ -83,6 +83,13 @@ int main(int argc, char** argv) {
       ->type_name("NAME")
       ->allow_extra_args(false);
 
+  MenuArgs menu_args;
+  CLI::App* menu = app.add_subcommand(
+      "menu", "Show the menu tree below a menu, with the values its entries show");
+  menu->add_option("NAME", menu_args.name, "The menu to start from (default root_menu)");
+  AddValueOptions(menu, menu_args.values);
+  menu->add_flag("--json", menu_args.json, "Print the tree as JSON");
+
   TraceArgs trace_args;
   int abort_at = 0;
   CLI::App* trace =
@@ -128,11 +135,12 @@ int main(int argc, char** argv) {
     if (*items) return RunItems(globals, item_kinds, items_json);
     if (*describe) return RunDescribe(globals, describe_args);
     if (*trace) return RunTrace(globals, trace_args);
+    if (*menu) return RunMenu(globals, menu_args);
     if (*reg) return RunRegister(globals);
     if (*unreg) return RunUnregister(globals);
     if (*list) return RunList(list_json);
-    std::cerr << "ddhost: give a subcommand: info, items, describe, trace, register, unregister "
-                 "or list (see ddhost --help)\n";
+    std::cerr << "ddhost: give a subcommand: info, items, describe, menu, trace, register, "
+                 "unregister or list (see ddhost --help)\n";
     return kExitUsage;
   } catch (const std::exception& e) {
     // Bad input, an unusable module or registry, and a host refusal are the user's to mend.

@@ -107,7 +107,8 @@ inline Ref<ddc::IDDDataModel> DataModel() {
   return module->Create<ddc::IDDDataModel>("DDCAVL_H7K5Q0601.DDDataModel");
 }
 
-class VariableTest : public ::testing::Test {
+/// A host with the module attached, and current values set from the tests.
+class HostTest : public ::testing::Test {
  protected:
   void SetUp() override { host_.Attach(DataModel()); }
 
@@ -115,6 +116,21 @@ class VariableTest : public ::testing::Test {
     for (const auto& [name, value] : values) host_.SetValue(name, value);
   }
 
+  /// As BuildRegistered, for items that resolve references through the kernel: arrays and
+  /// collections brought up to date first, and the diagnostics emptied.
+  template <class HostItem>
+  Ref<HostItem> BuildResolved(std::int32_t kind, const std::string& name, const Values& values) {
+    Set(values);
+    host_.Prepare();
+    host_.Reporter()->clear();
+    return BuildRegistered<HostItem>(host_, kind, name);
+  }
+
+  ddhost::Host host_;
+};
+
+class VariableTest : public HostTest {
+ protected:
   /// The variable's item after ComputeVarAttrs with these values.
   Ref<ddhost::HostVariableItem> Build(const std::string& name, const Values& values = {}) {
     Set(values);
@@ -147,8 +163,6 @@ class VariableTest : public ::testing::Test {
     for (const auto& [code, entry] : item.type()->enum_entries()) codes.push_back(code);
     return codes;
   }
-
-  ddhost::Host host_;
 };
 
 }  // namespace cv80::testing

@@ -13,17 +13,12 @@
 #include "cv80/service_access_code.hpp"
 #include "ddc/module.hpp"
 #include "ddhost/host.hpp"
+#include "real_module.hpp"
 
 namespace ddhost {
 namespace {
 
 using ddc::Variant;
-
-#ifdef DDC_MODULE_FILE
-const char* const kModule = DDC_MODULE_FILE;
-#else
-const char* const kModule = nullptr;
-#endif
 
 /// Gives the service access code setting a value for the scope and puts the old one back.
 class CodeSetting {
@@ -46,16 +41,8 @@ class CodeSetting {
   std::optional<std::string> old_;
 };
 
-class ModuleMethods : public ::testing::Test {
+class ModuleMethods : public testing::RealModuleTest {
  protected:
-  void SetUp() override {
-    if (kModule == nullptr || !std::filesystem::exists(kModule)) {
-      GTEST_SKIP() << "the module is not built";
-    }
-    static const std::shared_ptr<ddc::Module> module = ddc::Module::Load(kModule);
-    host_.Attach(module->Create<ddc::IDDDataModel>("DDCAVL_H7K5Q0601.DDDataModel"));
-  }
-
   Ref<HostMethodContext> Context() {
     return Own<HostMethodContext>(
         host_.Model()->GetMethodContext(nullptr, std::string("update_access_offline")), "test");
@@ -70,8 +57,6 @@ class ModuleMethods : public ::testing::Test {
     recorder.Stop();
     return recorder.Lines();
   }
-
-  Host host_;
 };
 
 TEST_F(ModuleMethods, ResponseStatusShowsTheCommandsTextInTheSessionsLanguage) {

@@ -17,20 +17,11 @@ namespace {
 
 constexpr const char* kNothing = "reference evaluates to Nothing";
 
-class CommandTest : public ::testing::Test {
+class CommandTest : public HostTest {
  protected:
-  void SetUp() override { host_.Attach(DataModel()); }
-
-  void Set(const Values& values) {
-    for (const auto& [name, value] : values) host_.SetValue(name, value);
-  }
-
   /// The command after ComputeCmdAttrs with these values; diagnostics start empty.
   Ref<ddhost::HostCommandItem> Build(const std::string& name, const Values& values = {}) {
-    Set(values);
-    host_.Prepare();
-    host_.Reporter()->clear();
-    return BuildRegistered<ddhost::HostCommandItem>(host_, ddc::kCommandKind, name);
+    return BuildResolved<ddhost::HostCommandItem>(ddc::kCommandKind, name, values);
   }
 
   std::vector<std::string> Diagnostics() const { return host_.Reporter()->texts(); }
@@ -47,8 +38,6 @@ class CommandTest : public ::testing::Test {
     auto variable = BuildRegistered<ddhost::HostVariableItem>(host_, ddc::kVariableKind, name);
     return variable ? variable->type() : nullptr;
   }
-
-  ddhost::Host host_;
 };
 
 /// One data item in the notation of the catalogue: a name, "&F8" for a mask, "(INDEX, INFO)"

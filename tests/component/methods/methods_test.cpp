@@ -58,18 +58,14 @@ class FakeDevice final : public ddhost::CommandEngine {
   Events& events_;
 };
 
-class MethodTest : public ::testing::Test {
+class MethodTest : public HostTest {
  protected:
   void SetUp() override {
-    host_.Attach(DataModel());
+    HostTest::SetUp();
     ui_ = std::make_shared<FakeUi>(events_);
     device_ = std::make_shared<FakeDevice>(events_);
     host_.Context().methods.ui = ui_;
     host_.Context().methods.engine = device_;
-  }
-
-  void Set(const Values& values) {
-    for (const auto& [name, value] : values) host_.SetValue(name, value);
   }
 
   void Arm(std::optional<int> abort_at) {
@@ -123,7 +119,6 @@ class MethodTest : public ::testing::Test {
     return false;
   }
 
-  ddhost::Host host_;
   Events events_;
   std::shared_ptr<FakeUi> ui_;
   std::shared_ptr<FakeDevice> device_;

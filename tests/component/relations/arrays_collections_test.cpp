@@ -29,21 +29,12 @@ Named NameOf(const Ref<ddc::ItemRef>& ref) {
   return {ref->GetName(), ref->GetKind()};
 }
 
-class ArraysCollectionsTest : public ::testing::Test {
+class ArraysCollectionsTest : public HostTest {
  protected:
-  void SetUp() override { host_.Attach(DataModel()); }
-
-  void Set(const Values& values) {
-    for (const auto& [name, value] : values) host_.SetValue(name, value);
-  }
-
   /// The array after ComputeArrayAttrs with these values. Arrays that follow other arrays'
   /// elements find those up to date, as a host keeps them; diagnostics start empty.
   Ref<ddhost::HostArrayItem> Array(const std::string& name, const Values& values = {}) {
-    Set(values);
-    host_.Prepare();
-    host_.Reporter()->clear();
-    return BuildRegistered<ddhost::HostArrayItem>(host_, ddc::kArrayKind, name);
+    return BuildResolved<ddhost::HostArrayItem>(ddc::kArrayKind, name, values);
   }
 
   Ref<ddhost::HostCollectionItem> Collection(const std::string& name) {
@@ -89,8 +80,6 @@ class ArraysCollectionsTest : public ::testing::Test {
   }
 
   const std::vector<std::string>& Diagnostics() const { return host_.Reporter()->texts(); }
-
-  ddhost::Host host_;
 };
 
 // ---------------------------------------------------------------------------------------------

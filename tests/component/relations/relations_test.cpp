@@ -22,14 +22,8 @@ Names NamesOf(const ddhost::HostItemRefList& list) {
   return names;
 }
 
-class RelationsTest : public ::testing::Test {
+class RelationsTest : public HostTest {
  protected:
-  void SetUp() override { host_.Attach(DataModel()); }
-
-  void Set(const Values& values) {
-    for (const auto& [name, value] : values) host_.SetValue(name, value);
-  }
-
   Names Registered(std::int32_t kind) const {
     Names names;
     for (const auto& entry : host_.Items()) {
@@ -55,8 +49,6 @@ class RelationsTest : public ::testing::Test {
     Names trigger = NamesOf(*Build(relation)->trigger_items());
     return trigger.empty() ? std::string() : trigger.front();
   }
-
-  ddhost::Host host_;
 };
 
 TEST_F(RelationsTest, GoldenTrace) {

@@ -50,8 +50,8 @@ TEST_F(ModelTest, FloatGetsAFreshTypeEachBuild) {
 }
 
 TEST_F(ModelTest, ValidityRuleReadsBothSidesOfOrInWritingOrder) {
-  const auto lines = Trace("HMIHUNDREDPERCENTMASSFLOW", ddhost::Op::Validity,
-                           {{"HMIASSIGNLINE", I16(2)}});
+  const auto lines =
+      Trace("HMIHUNDREDPERCENTMASSFLOW", ddhost::Op::Validity, {{"HMIASSIGNLINE", I16(2)}});
   std::vector<std::string> reads;
   for (const auto& line : lines) {
     if (line.find(".Assign(") != std::string::npos) reads.push_back(line.substr(line.find('(')));
@@ -70,13 +70,14 @@ namespace {
 
 // One golden trace per builder shape: each pins the order of the host calls.
 TEST_F(ModelTest, GoldenTraces) {
-  ExpectGolden("float_with_unit_chain",
-               Trace("HMIHUNDREDPERCENTMASSFLOW", ddhost::Op::Attrs,
-                     {{"HMISTATELOCKING", I16(1)}, {"HMIASSIGNLINE", I16(2)},
-                      {"SYSUNITMASSFLOW", I16(2)}}));
-  ExpectGolden("guarded_enumeration",
-               Trace("HMIASSIGNLINE", ddhost::Op::Attrs,
-                     {{"HMISTATELOCKING", I16(2)}, {"TOTASSIGN1", I16(1)}, {"TOTASSIGN2", I16(0)}}));
+  ExpectGolden(
+      "float_with_unit_chain",
+      Trace("HMIHUNDREDPERCENTMASSFLOW", ddhost::Op::Attrs,
+            {{"HMISTATELOCKING", I16(1)}, {"HMIASSIGNLINE", I16(2)}, {"SYSUNITMASSFLOW", I16(2)}}));
+  ExpectGolden(
+      "guarded_enumeration",
+      Trace("HMIASSIGNLINE", ddhost::Op::Attrs,
+            {{"HMISTATELOCKING", I16(2)}, {"TOTASSIGN1", I16(1)}, {"TOTASSIGN2", I16(0)}}));
   ExpectGolden("bit_enumeration_with_output_statuses", Trace("device_status"));
   ExpectGolden("index_variable", Trace("varIdx12"));
 }

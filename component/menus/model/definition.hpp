@@ -1,0 +1,119 @@
+// The definitions of menus, as data.
+//
+// A menu is an optional label and its entries in order. An entry names a variable, a menu or a
+// method, or a member that is resolved through the host when the menu is built; it may carry the
+// qualifiers DISPLAY_VALUE and READ_ONLY and a condition under which it is present.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "ddc/host/core.hpp"
+#include "variables/model/condition.hpp"
+
+namespace cv80 {
+
+enum class MenuEntrySource : std::uint8_t {
+  /// An item by name and item kind.
+  Item,
+  /// A member of a collection.
+  CollectionMember,
+  /// A member of one element of an array whose elements are collections.
+  ArrayMember,
+};
+
+struct MenuEntryDef {
+  MenuEntrySource source = MenuEntrySource::Item;
+  /// The item; the collection or the array of a member.
+  std::string_view name{};
+  std::int32_t kind = ddc::kVariableKind;
+  std::string_view member{};
+  std::int16_t element = 0;
+  /// Where an array member is written in the sources; the diagnostics about it begin with this.
+  std::string_view position{};
+  bool display_value = false;
+  bool read_only = false;
+  /// The entry is present only while this holds; read as the entry is reached.
+  Rule condition = nullptr;
+};
+
+struct MenuDef {
+  std::string_view name;
+  std::optional<std::string_view> label{};
+  std::span<const MenuEntryDef> entries{};
+};
+
+// ----- Shorthands the menus are written in ---------------------------------------------------
+
+constexpr MenuEntryDef Variable(std::string_view name) {
+  return {.name = name};
+}
+constexpr MenuEntryDef Submenu(std::string_view name, Rule condition = nullptr) {
+  return {.name = name, .kind = ddc::kMenuKind, .condition = condition};
+}
+constexpr MenuEntryDef Method(std::string_view name) {
+  return {.name = name, .kind = ddc::kMethodKind};
+}
+constexpr MenuEntryDef Member(std::string_view collection, std::string_view member) {
+  return {.source = MenuEntrySource::CollectionMember, .name = collection, .member = member};
+}
+constexpr MenuEntryDef ElementMember(std::string_view array, std::int16_t element,
+                                     std::string_view member, std::string_view position) {
+  return {.source = MenuEntrySource::ArrayMember,
+          .name = array,
+          .member = member,
+          .element = element,
+          .position = position};
+}
+
+/// The entry with the value shown beside its label.
+constexpr MenuEntryDef Shown(MenuEntryDef entry) {
+  entry.display_value = true;
+  return entry;
+}
+constexpr MenuEntryDef Shown(std::string_view variable) {
+  return Shown(Variable(variable));
+}
+
+/// The entry that cannot be changed through this menu.
+constexpr MenuEntryDef ReadOnly(MenuEntryDef entry) {
+  entry.read_only = true;
+  return entry;
+}
+constexpr MenuEntryDef ReadOnly(std::string_view variable) {
+  return ReadOnly(Variable(variable));
+}
+
+/// An offline twin: the online menu's entries, with READ_ONLY on the named variables. A name
+/// that is no entry of the menu stops the build.
+template <std::size_t N, std::size_t M>
+constexpr std::array<MenuEntryDef, N> WithReadOnly(const MenuEntryDef (&entries)[N],
+                                                   const std::string_view (&names)[M]) {
+  std::array<MenuEntryDef, N> twin{};
+  for (std::size_t i = 0; i < N; ++i) twin[i] = entries[i];
+  for (std::string_view name : names) {
+    bool found = false;
+    for (MenuEntryDef& entry : twin) {
+      if (entry.source == MenuEntrySource::Item && entry.name == name) {
+        entry.read_only = true;
+        found = true;
+      }
+    }
+    if (!found) throw "a read-only name of an offline twin is no entry of its menu";
+  }
+  return twin;
+}
+
+/// An offline twin with every entry READ_ONLY.
+template <std::size_t N>
+constexpr std::array<MenuEntryDef, N> AllReadOnly(const MenuEntryDef (&entries)[N]) {
+  std::array<MenuEntryDef, N> twin{};
+  for (std::size_t i = 0; i < N; ++i) twin[i] = ReadOnly(entries[i]);
+  return twin;
+}
+
+}  // namespace cv80

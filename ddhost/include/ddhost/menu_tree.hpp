@@ -1,0 +1,50 @@
+// The menu tree as a person navigates it: labels in one language, submenus below their menu,
+// values where a menu shows them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ddc/variant.hpp"
+#include "ddhost/describe.hpp"
+#include "ddhost/host.hpp"
+
+namespace ddhost {
+
+struct MenuNode {
+  enum class Kind { Menu, Variable, Method, EditDisplay, Unresolved };
+  Kind kind = Kind::Menu;
+  std::string name;
+  /// The label in the chosen language; the name when the item has none.
+  std::string label;
+  /// The menu entry's qualifiers.
+  bool display_value = false;
+  bool read_only = false;
+  /// A variable's validity under the current values.
+  bool valid = true;
+  /// A variable's current value and its text (an enumeration entry's description, else the
+  /// value), and its unit; only where the entry shows the value.
+  std::optional<ddc::Variant> value;
+  std::optional<std::string> value_text;
+  std::optional<std::string> unit;
+  /// What the component failed to answer about the item, if it failed.
+  std::optional<std::string> error;
+  /// The menu is one of its own ancestors; it is not opened again.
+  bool cycle = false;
+  std::vector<MenuNode> children;
+};
+
+/// Builds the tree below the menu `root` with the host's current values. Throws InputError when
+/// no menu has that name.
+MenuNode BuildMenuTree(Host& host, const std::string& root, std::string_view section);
+
+/// The tree as indented text, one entry per line.
+std::string RenderMenuTree(const MenuNode& root);
+
+/// The tree as data: { "name", "kind", "label", "read_only", "valid", "value", "text", "unit",
+/// "entries": [...] } with the optional members present only where they apply.
+Json MenuTreeJson(const MenuNode& root);
+
+}  // namespace ddhost
