@@ -1,0 +1,127 @@
+// The simulated Corvane 80 Coriolis mass flowmeter: answers HART request frames as the device's
+// firmware does, so that a host can be exercised end to end without the instrument.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <span>
+#include <vector>
+
+#include "hart/frame.hpp"
+#include "hart/link.hpp"
+#include "sim/state.hpp"
+
+namespace sim {
+
+/// The time the device runs on, in seconds from an arbitrary start.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual double Seconds() = 0;
+};
+
+/// A clock that only moves when told to: tests make measured values and totals predictable.
+class SimulatedClock : public Clock {
+ public:
+  double Seconds() override { return now_; }
+  void Advance(double seconds) { now_ += seconds; }
+
+ private:
+  double now_ = 0;
+};
+
+class RealClock : public Clock {
+ public:
+  double Seconds() override {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+inline constexpr std::uint8_t kManufacturerId = 0x6A;
+inline constexpr std::uint8_t kDeviceType = 0xB4;
+inline constexpr std::uint32_t kDeviceId = 0x0C5A31;
+
+/// One simulated flowmeter. Safe to share between threads; requests are answered one at a time.
+class Corvane80 {
+ public:
+  explicit Corvane80(std::shared_ptr<Clock> clock, DeviceState state = FactoryState());
+
+  /// Answers one request frame (preambles optional) with the reply frame's bytes; nothing when
+  /// the frame is not addressed to this device or cannot be decoded, as a device stays silent.
+  std::optional<std::vector<std::uint8_t>> HandleFrame(std::span<const std::uint8_t> request);
+
+  /// The state to save, with totals and operating hours brought up to the clock's time.
+  DeviceState State();
+
+  hart::LongAddress Address() const { return {kManufacturerId, kDeviceType, kDeviceId}; }
+
+ private:
+  struct Reply;
+  struct Process {
+    double mass_flow = 0;    // kg/s
+    double density = 0;      // kg/m³
+    double temperature = 0;  // °C
+  };
+
+  void Update();
+  Reply Dispatch(const hart::Frame& request);
+  Reply ReadParameter(int table, int sub_index, std::span<const std::uint8_t> data);
+  Reply WriteParameter(int table, int sub_index, std::span<const std::uint8_t> data);
+  std::uint8_t DeviceStatus(bool cold_start);
+  std::vector<std::uint8_t> AdditionalStatus();
+
+  double Number(std::string_view name) const;
+  void SetNumber(std::string_view name, double value);
+  int Code(std::string_view name) const { return static_cast<int>(Number(name)); }
+  int AccessLevel() const { return Code("HMISTATELOCKING"); }
+
+  // Measured values in the selected units, and the output they drive.
+  double MeasuredMassFlow() const;
+  double MeasuredVolumeFlow() const;
+  double MeasuredStdVolumeFlow() const;
+  double MeasuredDensity() const;
+  double MeasuredStdDensity() const;
+  double MeasuredTemperature() const;
+  /// Value and HART unit code of a transmitter variable (an assignment code of
+  /// CURROUTPASSIGN or the secondary to fourth variable codes).
+  std::pair<float, std::uint8_t> TransmitterVariable(int code) const;
+  double PercentOfRange() const;
+  double LoopCurrent() const;
+  bool LoopCurrentFixed() const;
+  bool LoopCurrentSaturated() const;
+  double TotalIn(int totalizer) const;
+  void SetTotal(int totalizer, double value_in_unit);
+  /// The value a parameter reads, computed for measured and counted values.
+  ParameterValue ParameterReading(std::string_view name) const;
+  /// Applies an accepted write; one-shot parameters act here.
+  void ApplyWrite(std::string_view name, const ParameterValue& value);
+
+  mutable std::mutex mutex_;
+  std::shared_ptr<Clock> clock_;
+  DeviceState state_;
+  double last_update_ = 0;
+  std::mt19937 noise_;
+  Process process_;
+  /// Per master (primary, secondary): the cold-start bit is still to be reported.
+  bool cold_start_[2] = {true, true};
+};
+
+/// A link to a simulated device in the same process. A frame the device does not answer is a
+/// LinkError, as a timeout on a real link.
+class DeviceLink : public hart::Link {
+ public:
+  explicit DeviceLink(std::shared_ptr<Corvane80> device) : device_(std::move(device)) {}
+  std::vector<std::uint8_t> Transact(std::span<const std::uint8_t> request) override;
+
+ private:
+  std::shared_ptr<Corvane80> device_;
+};
+
+}  // namespace sim

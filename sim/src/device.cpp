@@ -1,0 +1,896 @@
+#include "sim/device.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <numbers>
+
+#include "cv80/service_access_code.hpp"
+#include "parameter_table.hpp"
+#include "units.hpp"
+
+namespace sim {
+namespace {
+
+// Response codes.
+constexpr std::uint8_t kSuccess = 0;
+constexpr std::uint8_t kInvalidSelection = 2;
+constexpr std::uint8_t kTooFewBytes = 5;
+constexpr std::uint8_t kDeviceSpecific = 6;
+constexpr std::uint8_t kWriteProtected = 7;
+constexpr std::uint8_t kAccessRestricted = 16;
+constexpr std::uint8_t kNotImplemented = 64;
+
+// Device status bits.
+constexpr std::uint8_t kStatusPvOutOfLimits = 0x01;
+constexpr std::uint8_t kStatusCurrentSaturated = 0x04;
+constexpr std::uint8_t kStatusCurrentFixed = 0x08;
+constexpr std::uint8_t kStatusMoreStatus = 0x10;
+constexpr std::uint8_t kStatusColdStart = 0x20;
+constexpr std::uint8_t kStatusConfigChanged = 0x40;
+
+constexpr std::uint8_t kRequestPreambles = 5;
+constexpr std::uint8_t kUniversalRevision = 5;
+constexpr std::uint8_t kDeviceRevision = 6;
+constexpr std::uint8_t kSoftwareRevision = 2;
+constexpr std::uint8_t kHardwareRevision = 1;
+constexpr std::uint8_t kPhysicalSignaling = 0;  // Bell 202 current
+constexpr std::uint32_t kSensorSerialNumber = 402113;
+
+// The process the simulated tube sees.
+constexpr double kMassFlowSetPoint = 5000.0 / 3600.0;  // kg/s
+constexpr double kMassFlowNoise = 0.002;               // relative, one standard deviation
+constexpr double kDensitySetPoint = 998.2;             // kg/m³
+constexpr double kDensityNoise = 0.05;                 // kg/m³
+constexpr double kTemperatureSetPoint = 20.0;          // °C
+constexpr double kTemperatureSwing = 0.5;              // °C, over kTemperaturePeriod
+constexpr double kTemperaturePeriod = 600.0;           // s
+// Sensor limits the device reports with command 14, in SI.
+constexpr double kMassFlowLimit = 20000.0 / 3600.0;
+constexpr double kDensityLimit = 5000.0;
+constexpr double kTemperatureLow = -50.0;
+constexpr double kTemperatureHigh = 200.0;
+
+// Loop current limits of the HART spans.
+constexpr double kCurrentLow = 3.8;
+constexpr double kCurrentHigh = 20.5;
+
+// Totalizers show their count in two parts: a sum below 1e7 and the overflow in units of 1e7.
+constexpr double kOverflowUnit = 1e7;
+
+// The assignment codes of the transmitter variables.
+constexpr int kAssignOff = 0;
+constexpr int kAssignMassFlow = 2;
+constexpr int kAssignVolumeFlow = 5;
+constexpr int kAssignStdVolumeFlow = 6;
+constexpr int kAssignDensity = 7;
+constexpr int kAssignStdDensity = 8;
+constexpr int kAssignTemperature = 9;
+constexpr int kAssignTestPoint = 11;
+constexpr int kAssignOscFrequency = 84;
+constexpr int kAssignExciterCurrent = 85;
+constexpr int kAssignTotal1 = 250;
+constexpr int kAssignTotal2 = 251;
+constexpr std::array<int, 12> kVariableCodes = {0, 2, 5, 6, 7, 8, 9, 11, 84, 85, 250, 251};
+
+constexpr float kNotANumber = std::bit_cast<float>(hart::kNotANumberBits);
+
+bool LongAddressMatches(const hart::LongAddress& a, const hart::LongAddress& b) {
+  return (a.manufacturer & 0x3F) == (b.manufacturer & 0x3F) && a.device_type == b.device_type &&
+         a.device_id == b.device_id;
+}
+
+bool IsBroadcast(const hart::LongAddress& a) {
+  return (a.manufacturer & 0x3F) == 0 && a.device_type == 0 && a.device_id == 0;
+}
+
+/// The parameter-table commands: which table each serves and whether it writes.
+struct TableCommand {
+  int table;
+  std::array<int, 2> sub_indices;
+  bool write;
+};
+
+std::optional<TableCommand> TableCommandOf(std::uint8_t command) {
+  switch (command) {
+    case 174:
+      return TableCommand{1, {1, 1}, false};
+    case 175:
+      return TableCommand{1, {1, 1}, true};
+    case 176:
+      return TableCommand{2, {1, 1}, false};
+    case 177:
+      return TableCommand{2, {1, 1}, true};
+    case 178:
+      return TableCommand{1, {2, 2}, false};
+    case 179:
+      return TableCommand{1, {2, 2}, true};
+    case 180:
+      return TableCommand{1, {3, 4}, false};
+    case 181:
+      return TableCommand{1, {3, 4}, true};
+    default:
+      return std::nullopt;
+  }
+}
+
+bool WriteAllowed(WriteRule rule, int level) {
+  switch (rule) {
+    case WriteRule::kAlways:
+      return true;
+    case WriteRule::kCustomer:
+      return level >= 1;
+    case WriteRule::kService:
+      return level >= 2;
+    case WriteRule::kAdministrator:
+      return level == 3;
+    case WriteRule::kReadOnly:
+      return false;
+  }
+  return false;
+}
+
+void WriteValue(hart::Writer& out, const ParameterDef& def, const ParameterValue& value) {
+  if (def.kind == ValueKind::kAscii) {
+    const auto* text = std::get_if<std::string>(&value);
+    out.Ascii(text != nullptr ? *text : std::string(), def.size);
+    return;
+  }
+  const auto* number = std::get_if<double>(&value);
+  const double v = number != nullptr ? *number : 0.0;
+  switch (def.kind) {
+    case ValueKind::kFloat:
+      out.Float(static_cast<float>(v));
+      break;
+    case ValueKind::kInteger:
+      out.Signed(static_cast<std::int32_t>(v), def.size);
+      break;
+    default:
+      out.Unsigned(static_cast<std::uint32_t>(v), def.size);
+      break;
+  }
+}
+
+/// The text of an ASCII parameter as written: trailing blanks and zero bytes are padding.
+std::string TrimPadding(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+struct Corvane80::Reply {
+  std::uint8_t code = kSuccess;
+  std::vector<std::uint8_t> data;
+  /// Whether the device stays silent instead (a command 11 whose tag is not ours).
+  bool silent = false;
+};
+
+Corvane80::Corvane80(std::shared_ptr<Clock> clock, DeviceState state)
+    : clock_(std::move(clock)), state_(std::move(state)), noise_(kDeviceId) {
+  last_update_ = clock_->Seconds();
+  process_ = {kMassFlowSetPoint, kDensitySetPoint, kTemperatureSetPoint};
+}
+
+double Corvane80::Number(std::string_view name) const {
+  const auto found = state_.parameters.find(name);
+  if (found == state_.parameters.end()) return 0.0;
+  const auto* number = std::get_if<double>(&found->second);
+  return number != nullptr ? *number : 0.0;
+}
+
+void Corvane80::SetNumber(std::string_view name, double value) {
+  state_.parameters[std::string(name)] = value;
+}
+
+void Corvane80::Update() {
+  const double now = clock_->Seconds();
+  const double dt = now - last_update_;
+  if (dt <= 0) return;
+  last_update_ = now;
+
+  std::normal_distribution<double> normal(0.0, 1.0);
+  double mass_flow = kMassFlowSetPoint * (1.0 + kMassFlowNoise * normal(noise_));
+  if (Code("SYSPARAINSTALLEDDIRECTION") == 1) mass_flow = -mass_flow;
+  if (Code("SYSPARAPOSITIVEZERORETURN") == 1) mass_flow = 0.0;
+  process_.density = kDensitySetPoint + kDensityNoise * normal(noise_);
+  process_.temperature =
+      kTemperatureSetPoint +
+      kTemperatureSwing * std::sin(2.0 * std::numbers::pi * now / kTemperaturePeriod);
+  // Simulated measurands replace what the tube measures.
+  switch (Code("SUPERVISIONSIMMEASVAR")) {
+    case 1:
+      mass_flow = units::MassFlowToSi(Number("SUPERVISIONSIMVAL"), Code("SYSUNITMASSFLOW"));
+      break;
+    case 4:
+      process_.density = units::DensityToSi(Number("SUPERVISIONSIMVAL"), Code("SYSUNITDENSITY"));
+      break;
+    case 6:
+      process_.temperature =
+          units::TemperatureToSi(Number("SUPERVISIONSIMVAL"), Code("SYSUNITTEMPERATURE"));
+      break;
+    default:
+      break;
+  }
+  // Low-flow cut-off on mass flow and the flows derived from it.
+  process_.mass_flow = mass_flow;
+  bool cut = false;
+  const double cut_on = Number("PROCPARALOWFLOWCUTONVAL");
+  switch (Code("PROCPARAASSIGNLOWFLOW")) {
+    case 1:
+      cut = std::abs(MeasuredMassFlow()) < cut_on;
+      break;
+    case 2:
+      cut = std::abs(MeasuredVolumeFlow()) < cut_on;
+      break;
+    case 3:
+      cut = std::abs(MeasuredStdVolumeFlow()) < cut_on;
+      break;
+    default:
+      break;
+  }
+  if (cut) process_.mass_flow = 0.0;
+
+  state_.operating_seconds += dt;
+  state_.seconds_since_reset += dt;
+
+  // A simulated failsafe with the totalizers' failsafe mode STOP holds them.
+  const bool stopped = Code("SUPERVISIONSIMFAILSAFEMODE") == 1 && Code("TOTALLFAILSAFEMODE") == 0;
+  const double mass = process_.mass_flow * dt;
+  const double volume = mass / process_.density;
+  const double std_density =
+      units::StdDensityToSi(Number("PROCPARAFIXREFDENSITY"), Code("SYSUNITSTDDENSITY"));
+  const double std_volume = std_density > 0 ? mass / std_density : 0.0;
+  auto integrate = [&](double& total, double& inventory, int assign, int mode) {
+    double amount = 0;
+    switch (assign) {
+      case 1:
+        amount = mass;
+        break;
+      case 2:
+        amount = volume;
+        break;
+      case 3:
+        amount = std_volume;
+        break;
+      default:
+        return;
+    }
+    switch (mode) {
+      case 1:
+        amount = std::max(amount, 0.0);
+        break;  // forward
+      case 2:
+        amount = std::max(-amount, 0.0);
+        break;  // reverse
+      default:
+        break;  // balance
+    }
+    total += amount;
+    inventory += mode == 2 ? std::max(-mass, 0.0) : (mode == 1 ? std::max(mass, 0.0) : mass);
+  };
+  if (!stopped) {
+    integrate(state_.total1, state_.inventory1, Code("TOTASSIGN1"), Code("TOTMODE1"));
+    integrate(state_.total2, state_.inventory2, Code("TOTASSIGN2"), Code("TOTMODE2"));
+  }
+}
+
+double Corvane80::MeasuredMassFlow() const {
+  return units::MassFlow(process_.mass_flow, Code("SYSUNITMASSFLOW"));
+}
+double Corvane80::MeasuredVolumeFlow() const {
+  return units::VolumeFlow(process_.mass_flow / process_.density, Code("SYSUNITVOLFLOW"));
+}
+double Corvane80::MeasuredStdVolumeFlow() const {
+  const double std_density =
+      units::StdDensityToSi(Number("PROCPARAFIXREFDENSITY"), Code("SYSUNITSTDDENSITY"));
+  if (std_density <= 0) return 0.0;
+  return units::StdVolumeFlow(process_.mass_flow / std_density, Code("SYSUNITSTDVOLFLOW"));
+}
+double Corvane80::MeasuredDensity() const {
+  return units::Density(process_.density, Code("SYSUNITDENSITY"));
+}
+double Corvane80::MeasuredStdDensity() const {
+  return Number("PROCPARAFIXREFDENSITY");
+}
+double Corvane80::MeasuredTemperature() const {
+  return units::Temperature(process_.temperature, Code("SYSUNITTEMPERATURE"));
+}
+
+std::pair<float, std::uint8_t> Corvane80::TransmitterVariable(int code) const {
+  auto total_unit = [this](int totalizer) -> std::uint8_t {
+    const std::string n = std::to_string(totalizer);
+    switch (Code("TOTASSIGN" + n)) {
+      case 1:
+        return units::MassCode(Code("TOTUNITMASS" + n));
+      case 2:
+        return units::VolumeCode(Code("TOTUNITVOL" + n));
+      case 3:
+        return units::StdVolumeCode(Code("TOTUNITSTDVOL" + n));
+      default:
+        return units::kNone;
+    }
+  };
+  switch (code) {
+    case kAssignMassFlow:
+      return {static_cast<float>(MeasuredMassFlow()), units::MassFlowCode(Code("SYSUNITMASSFLOW"))};
+    case kAssignVolumeFlow:
+      return {static_cast<float>(MeasuredVolumeFlow()),
+              units::VolumeFlowCode(Code("SYSUNITVOLFLOW"))};
+    case kAssignStdVolumeFlow:
+      return {static_cast<float>(MeasuredStdVolumeFlow()),
+              units::StdVolumeFlowCode(Code("SYSUNITSTDVOLFLOW"))};
+    case kAssignDensity:
+      return {static_cast<float>(MeasuredDensity()), units::DensityCode(Code("SYSUNITDENSITY"))};
+    case kAssignStdDensity:
+      return {static_cast<float>(MeasuredStdDensity()),
+              units::StdDensityCode(Code("SYSUNITSTDDENSITY"))};
+    case kAssignTemperature:
+      return {static_cast<float>(MeasuredTemperature()),
+              units::TemperatureCode(Code("SYSUNITTEMPERATURE"))};
+    case kAssignTestPoint:
+      return {static_cast<float>(Number("MEASVARDISPTESTPOINT")), units::kNone};
+    case kAssignOscFrequency:
+      return {static_cast<float>(Number("SERVICECORIOLISOSCFREQUENCY")), units::kHertz};
+    case kAssignExciterCurrent:
+      return {static_cast<float>(Number("SERVICECORIOLISEXCITERCURRENT")), units::kMilliampere};
+    case kAssignTotal1: {
+      const double total = TotalIn(1);
+      return {static_cast<float>(total - std::trunc(total / kOverflowUnit) * kOverflowUnit),
+              total_unit(1)};
+    }
+    case kAssignTotal2: {
+      const double total = TotalIn(2);
+      return {static_cast<float>(total - std::trunc(total / kOverflowUnit) * kOverflowUnit),
+              total_unit(2)};
+    }
+    default:
+      // An unassigned variable: HART's not-a-number with unit "None".
+      return {kNotANumber, units::kNone};
+  }
+}
+
+double Corvane80::PercentOfRange() const {
+  const int assign = Code("CURROUTPASSIGN");
+  if (assign == kAssignOff) return 0.0;
+  const double low = Number("CURROUTPASSIGNEDVAL04MA");
+  const double high = Number("CURROUTPASSIGNEDVAL20MA");
+  if (high == low) return 0.0;
+  return (TransmitterVariable(assign).first - low) / (high - low) * 100.0;
+}
+
+bool Corvane80::LoopCurrentFixed() const {
+  return Code("CURROUTPSIMMODE") == 1;
+}
+
+double Corvane80::LoopCurrent() const {
+  if (LoopCurrentFixed()) return Number("CURROUTPSIMVAL");
+  return std::clamp(4.0 + 16.0 * PercentOfRange() / 100.0, kCurrentLow, kCurrentHigh);
+}
+
+bool Corvane80::LoopCurrentSaturated() const {
+  if (LoopCurrentFixed()) return false;
+  const double current = 4.0 + 16.0 * PercentOfRange() / 100.0;
+  return current <= kCurrentLow || current >= kCurrentHigh;
+}
+
+double Corvane80::TotalIn(int totalizer) const {
+  const std::string n = std::to_string(totalizer);
+  const double total = totalizer == 1 ? state_.total1 : state_.total2;
+  switch (Code("TOTASSIGN" + n)) {
+    case 1:
+      return units::Mass(total, Code("TOTUNITMASS" + n));
+    case 2:
+      return units::Volume(total, Code("TOTUNITVOL" + n));
+    case 3:
+      return units::StdVolume(total, Code("TOTUNITSTDVOL" + n));
+    default:
+      return total;
+  }
+}
+
+void Corvane80::SetTotal(int totalizer, double value) {
+  const std::string n = std::to_string(totalizer);
+  double si = value;
+  switch (Code("TOTASSIGN" + n)) {
+    case 1:
+      si = units::MassToSi(value, Code("TOTUNITMASS" + n));
+      break;
+    case 2:
+      si = units::VolumeToSi(value, Code("TOTUNITVOL" + n));
+      break;
+    case 3:
+      si = units::StdVolumeToSi(value, Code("TOTUNITSTDVOL" + n));
+      break;
+    default:
+      break;
+  }
+  (totalizer == 1 ? state_.total1 : state_.total2) = si;
+}
+
+ParameterValue Corvane80::ParameterReading(std::string_view name) const {
+  if (IsOneShot(name)) return 0.0;
+  auto overflow = [](double total) { return std::trunc(total / kOverflowUnit); };
+  auto sum = [&](double total) { return total - overflow(total) * kOverflowUnit; };
+  if (name == "MEASVARMASSFLOW") return MeasuredMassFlow();
+  if (name == "MEASVARVOLFLOW") return MeasuredVolumeFlow();
+  if (name == "MEASVARSTDVOLFLOW") return MeasuredStdVolumeFlow();
+  if (name == "MEASVARDENSITY") return MeasuredDensity();
+  if (name == "MEASVARSTDDENSITY") return MeasuredStdDensity();
+  if (name == "MEASVARTEMPERATURE") return MeasuredTemperature();
+  if (name == "TOTSUM1") return sum(TotalIn(1));
+  if (name == "TOTSUM2") return sum(TotalIn(2));
+  if (name == "TOTOVERFLOW1") return overflow(TotalIn(1));
+  if (name == "TOTOVERFLOW2") return overflow(TotalIn(2));
+  if (name == "TOTSUMTOT1") return TotalIn(1);
+  if (name == "TOTSUMTOT2") return TotalIn(2);
+  if (name == "TOTSUMINVENT1") return sum(state_.inventory1);
+  if (name == "TOTSUMINVENT2") return sum(state_.inventory2);
+  if (name == "TOTOVERFLOWINVENT1") return overflow(state_.inventory1);
+  if (name == "TOTOVERFLOWINVENT2") return overflow(state_.inventory2);
+  if (name == "TOTSUMINVENTTOT1") return state_.inventory1;
+  if (name == "TOTSUMINVENTTOT2") return state_.inventory2;
+  if (name == "SUPERVISIONOPERATIONHOURS") return state_.operating_seconds;
+  if (name == "SUPERVISIONOPERATIONHOURSSINCERESET") return state_.seconds_since_reset;
+  if (name == "CURROUTPNOMINALCURR") return LoopCurrent();
+  if (name == "CURROUTPNOMINALCURR2") {
+    if (Code("CURROUTPSIMMODE2") == 1) return Number("CURROUTPSIMVAL2");
+    const double low = Number("CURROUTPASSIGNEDVAL04MA2");
+    const double high = Number("CURROUTPASSIGNEDVAL20MA2");
+    const int assign = Code("CURROUTPASSIGN2");
+    if (assign == kAssignOff || high == low) return 4.0;
+    const double value = TransmitterVariable(assign).first;
+    return std::clamp(4.0 + 16.0 * (value - low) / (high - low), kCurrentLow, kCurrentHigh);
+  }
+  if (name == "FREQOUTPNOMINALVAL") {
+    if (Code("FREQOUTPSIMMODE") == 1) return Number("FREQOUTPSIMVAL");
+    const double low = Number("FREQOUTPSTARTVAL");
+    const double high = Number("FREQOUTPENDVAL");
+    const int assign = Code("FREQOUTPASSIGN");
+    if (Code("PULSEFREQOUTPOPERATIONMODE") != 1 || assign == kAssignOff || high == low) return 0.0;
+    const double value = TransmitterVariable(assign).first;
+    return std::clamp((value - low) / (high - low), 0.0, 1.25) * Number("FREQOUTPENDFREQ");
+  }
+  if (name == "STATERELOUTPNOMINALSTATE") {
+    return Code("STATERELOUTPSIMMODE") == 1 ? Number("STATERELOUTPSIMVAL") : 0.0;
+  }
+  if (name == "COMMHARTBUSADDRESS") return static_cast<double>(state_.polling_address);
+  const auto found = state_.parameters.find(name);
+  if (found != state_.parameters.end()) return found->second;
+  return 0.0;
+}
+
+void Corvane80::ApplyWrite(std::string_view name, const ParameterValue& value) {
+  const double number = std::holds_alternative<double>(value) ? std::get<double>(value) : 0.0;
+  auto overflow_of = [](double total) { return std::trunc(total / kOverflowUnit); };
+  if (name == "HMIACCESSCODE") {
+    const auto code = static_cast<float>(number);
+    int level = 0;
+    if (code == static_cast<float>(cv80::ServiceAccessCode())) {
+      level = 2;
+    } else if (code == static_cast<float>(Number("HMIPRIVATECODE"))) {
+      level = 1;
+    }
+    SetNumber("HMISTATELOCKING", level);
+    SetNumber("HMIACCESSCODECOUNTER", static_cast<float>(Number("HMIACCESSCODECOUNTER") + 1));
+    // The service code is acted on, never kept: it would read back and reach state files.
+    SetNumber("HMIACCESSCODE", level == 2 ? 0.0 : code);
+  } else if (name == "TOTRST1" || name == "TOTALLRST") {
+    if (number == 1) {
+      state_.total1 = 0;
+      if (name == "TOTALLRST") state_.total2 = 0;
+    }
+  } else if (name == "TOTRST2") {
+    if (number == 1) state_.total2 = 0;
+  } else if (name == "SUPERVISIONRST") {
+    if (number == 1) {  // restart: a cold start, hours since reset begin again
+      state_.seconds_since_reset = 0;
+      cold_start_[0] = cold_start_[1] = true;
+    } else if (number == 2) {  // original sensor data: the stored coefficients come back
+      for (int i = 0; i <= 5; ++i) {
+        const std::string c = "SENSCORIOLISPARAC" + std::to_string(i);
+        SetNumber(c, Number(c + "ORIG"));
+      }
+    } else if (number == 10) {  // error history
+      state_.parameters["SUPERVISIONPREVIOUSSYSCONDSTRING"] = std::string("SYSTEM OK");
+    }
+  } else if (name == "PROCPARARESTOREORIG") {
+    if (number == 1) {
+      const DeviceState factory = FactoryState();
+      for (const auto& [key, original] : factory.parameters) {
+        if (key.starts_with("PROCPARA")) state_.parameters[key] = original;
+      }
+    }
+  } else if (name == "HMITST") {
+    // The display test runs on the local display only.
+  } else if (name == "TOTSUM1" || name == "TOTSUM2") {
+    const int t = name.back() - '0';
+    SetTotal(t, overflow_of(TotalIn(t)) * kOverflowUnit + number);
+  } else if (name == "TOTOVERFLOW1" || name == "TOTOVERFLOW2") {
+    const int t = name.back() - '0';
+    const double total = TotalIn(t);
+    SetTotal(t, number * kOverflowUnit + (total - overflow_of(total) * kOverflowUnit));
+  } else if (name == "TOTSUMTOT1" || name == "TOTSUMTOT2") {
+    SetTotal(name.back() - '0', number);
+  } else if (name == "TOTSUMINVENT1" || name == "TOTSUMINVENT2" || name == "TOTOVERFLOWINVENT1" ||
+             name == "TOTOVERFLOWINVENT2") {
+    double& inventory = name.back() == '1' ? state_.inventory1 : state_.inventory2;
+    const double high = overflow_of(inventory);
+    inventory = name.starts_with("TOTSUM")
+                    ? high * kOverflowUnit + number
+                    : number * kOverflowUnit + (inventory - high * kOverflowUnit);
+  } else if (name == "TOTSUMINVENTTOT1") {
+    state_.inventory1 = number;
+  } else if (name == "TOTSUMINVENTTOT2") {
+    state_.inventory2 = number;
+  } else if (name == "COMMHARTBUSADDRESS") {
+    state_.polling_address = static_cast<std::uint8_t>(number);
+  } else if (const auto* text = std::get_if<std::string>(&value)) {
+    state_.parameters[std::string(name)] = *text;
+  } else {
+    SetNumber(name, number);
+  }
+  state_.configuration_changed = true;
+}
+
+Corvane80::Reply Corvane80::ReadParameter(int table, int sub_index,
+                                          std::span<const std::uint8_t> data) {
+  hart::Reader in(data);
+  const auto number = static_cast<int>(in.Unsigned(2));
+  in.Unsigned(1);
+  const ParameterDef* def = FindParameter(table, sub_index, number);
+  if (def == nullptr) return {kDeviceSpecific, {}};
+  hart::Writer out;
+  out.Unsigned(static_cast<std::uint32_t>(number), 2);
+  out.Unsigned(static_cast<std::uint32_t>(sub_index), 1);
+  out.Unsigned(units::kNone, 1);
+  WriteValue(out, *def, ParameterReading(def->name));
+  return {kSuccess, out.Take()};
+}
+
+Corvane80::Reply Corvane80::WriteParameter(int table, int sub_index,
+                                           std::span<const std::uint8_t> data) {
+  hart::Reader in(data);
+  const auto number = static_cast<int>(in.Unsigned(2));
+  in.Unsigned(1);
+  const ParameterDef* def = FindParameter(table, sub_index, number);
+  if (def == nullptr) return {kDeviceSpecific, {}};
+  // The unit byte is HART's "None" for every parameter; the device does not look at it.
+  if (in.remaining() < 1u + def->size) return {kTooFewBytes, {}};
+  in.Unsigned(1);
+  if (def->rule == WriteRule::kReadOnly) return {kWriteProtected, {}};
+  if (!WriteAllowed(def->rule, AccessLevel())) return {kAccessRestricted, {}};
+
+  ParameterValue value;
+  std::uint8_t verdict = kSuccess;
+  switch (def->kind) {
+    case ValueKind::kAscii: {
+      std::string text = TrimPadding(in.Ascii(def->size));
+      verdict = CheckText(*def, text);
+      value = std::move(text);
+      break;
+    }
+    case ValueKind::kFloat: {
+      const double v = in.Float();
+      verdict = CheckValue(*def, v);
+      if (verdict == kSuccess && def->name == "PROCPARADENSITYSETVAL") {
+        // The set value must lie near the density measured now.
+        const double density = MeasuredDensity();
+        if (v > static_cast<float>(1.1 * density)) verdict = 3;
+        if (v < static_cast<float>(0.9 * density)) verdict = 4;
+      }
+      value = v;
+      break;
+    }
+    case ValueKind::kInteger: {
+      const double v = in.Signed(def->size);
+      verdict = CheckValue(*def, v);
+      value = v;
+      break;
+    }
+    default: {
+      const double v = in.Unsigned(def->size);
+      verdict = CheckValue(*def, v);
+      value = v;
+      break;
+    }
+  }
+  if (verdict != kSuccess) return {verdict, {}};
+  ApplyWrite(def->name, value);
+  return ReadParameter(table, sub_index, data.first(3));
+}
+
+std::vector<std::uint8_t> Corvane80::AdditionalStatus() {
+  std::vector<std::uint8_t> bytes(25, 0);
+  if (LoopCurrentSaturated()) bytes[7] |= 0x08;          // RANGE CURR 1
+  if (state_.total1 >= kOverflowUnit * kOverflowUnit ||  // TOT. OVERFLOW
+      state_.total2 >= kOverflowUnit * kOverflowUnit) {
+    bytes[8] |= 0x80;
+  }
+  if (Code("CURROUTPSIMMODE") == 1) bytes[14] |= 0x80;             // SIM.CURR.OUT 1
+  if (Code("CURROUTPSIMMODE2") == 1) bytes[15] |= 0x01;            // SIM.CURR.OUT 2
+  if (Code("FREQOUTPSIMMODE") == 1) bytes[15] |= 0x08;             // SIM.FREQ.OUT 1
+  if (Code("SUPERVISIONSIMFAILSAFEMODE") == 1) bytes[18] |= 0x08;  // SIM.FAILSAFE
+  if (Code("SUPERVISIONSIMMEASVAR") != 0) bytes[18] |= 0x10;       // SIM.MEASURAND
+  if (Code("SYSPARAPOSITIVEZERORETURN") == 1) bytes[14] |= 0x08;   // POS.ZERO-RET.
+  return bytes;
+}
+
+std::uint8_t Corvane80::DeviceStatus(bool cold_start) {
+  std::uint8_t status = 0;
+  if (state_.configuration_changed) status |= kStatusConfigChanged;
+  if (cold_start) status |= kStatusColdStart;
+  const auto more = AdditionalStatus();
+  if (std::any_of(more.begin(), more.end(), [](std::uint8_t b) { return b != 0; })) {
+    status |= kStatusMoreStatus;
+  }
+  if (LoopCurrentFixed()) status |= kStatusCurrentFixed;
+  if (LoopCurrentSaturated()) status |= kStatusCurrentSaturated;
+  const double pv = process_.mass_flow;
+  if (Code("CURROUTPASSIGN") == kAssignMassFlow && std::abs(pv) > kMassFlowLimit) {
+    status |= kStatusPvOutOfLimits;
+  }
+  return status;
+}
+
+Corvane80::Reply Corvane80::Dispatch(const hart::Frame& request) {
+  const auto& data = request.data;
+  auto identity = [this] {
+    hart::Writer out;
+    out.Unsigned(254, 1);
+    out.Unsigned(kManufacturerId, 1);
+    out.Unsigned(kDeviceType, 1);
+    out.Unsigned(kRequestPreambles, 1);
+    out.Unsigned(kUniversalRevision, 1);
+    out.Unsigned(kDeviceRevision, 1);
+    out.Unsigned(kSoftwareRevision, 1);
+    out.Unsigned((kHardwareRevision << 3) | kPhysicalSignaling, 1);
+    out.Unsigned(0, 1);  // flags
+    out.Unsigned(kDeviceId, 3);
+    return out.Take();
+  };
+  const bool unlocked = AccessLevel() > 0;
+  hart::Writer out;
+  switch (request.command) {
+    case 0:
+      return {kSuccess, identity()};
+    case 11: {
+      if (data.size() < 6) return {kTooFewBytes, {}};
+      hart::Writer ours;
+      ours.PackedAscii(state_.tag, 6);
+      if (!std::equal(ours.bytes().begin(), ours.bytes().end(), data.begin())) {
+        return {kSuccess, {}, true};
+      }
+      return {kSuccess, identity()};
+    }
+    case 1: {
+      const auto [value, unit] = TransmitterVariable(Code("CURROUTPASSIGN"));
+      out.Unsigned(unit, 1);
+      out.Float(value);
+      return {kSuccess, out.Take()};
+    }
+    case 2:
+      out.Float(static_cast<float>(LoopCurrent()));
+      out.Float(static_cast<float>(PercentOfRange()));
+      return {kSuccess, out.Take()};
+    case 3: {
+      out.Float(static_cast<float>(LoopCurrent()));
+      for (int code : {Code("CURROUTPASSIGN"), int{state_.secondary_variable_code},
+                       int{state_.tertiary_variable_code}, int{state_.fourth_variable_code}}) {
+        const auto [value, unit] = TransmitterVariable(code);
+        out.Unsigned(unit, 1);
+        out.Float(value);
+      }
+      return {kSuccess, out.Take()};
+    }
+    case 6: {
+      if (data.empty()) return {kTooFewBytes, {}};
+      if (data[0] > 15) return {kInvalidSelection, {}};
+      state_.polling_address = data[0];
+      state_.configuration_changed = true;
+      return {kSuccess, {data[0]}};
+    }
+    case 12:
+      out.PackedAscii(state_.message, 24);
+      return {kSuccess, out.Take()};
+    case 13:
+      out.PackedAscii(state_.tag, 6);
+      out.PackedAscii(state_.descriptor, 12);
+      out.Date(state_.date);
+      return {kSuccess, out.Take()};
+    case 14: {
+      const int assign = Code("CURROUTPASSIGN");
+      const auto unit = TransmitterVariable(assign).second;
+      double low = 0, high = 0;
+      switch (assign) {
+        case kAssignMassFlow:
+          high = units::MassFlow(kMassFlowLimit, Code("SYSUNITMASSFLOW"));
+          low = -high;
+          break;
+        case kAssignVolumeFlow:
+          high = units::VolumeFlow(kMassFlowLimit / kDensitySetPoint, Code("SYSUNITVOLFLOW"));
+          low = -high;
+          break;
+        case kAssignDensity:
+          high = units::Density(kDensityLimit, Code("SYSUNITDENSITY"));
+          break;
+        case kAssignTemperature:
+          low = units::Temperature(kTemperatureLow, Code("SYSUNITTEMPERATURE"));
+          high = units::Temperature(kTemperatureHigh, Code("SYSUNITTEMPERATURE"));
+          break;
+        default:
+          break;
+      }
+      out.Unsigned(kSensorSerialNumber, 3);
+      out.Unsigned(unit, 1);
+      out.Float(static_cast<float>(high));
+      out.Float(static_cast<float>(low));
+      out.Float(0.0f);  // minimum span
+      return {kSuccess, out.Take()};
+    }
+    case 15: {
+      static constexpr std::array<std::uint8_t, 4> kAlarm = {1, 0, 239, 251};
+      const int failsafe = std::clamp(Code("CURROUTPFAILSAFEMODE"), 0, 3);
+      out.Unsigned(kAlarm[static_cast<std::size_t>(failsafe)], 1);
+      out.Unsigned(0, 1);  // linear
+      out.Unsigned(TransmitterVariable(Code("CURROUTPASSIGN")).second, 1);
+      out.Float(static_cast<float>(Number("CURROUTPASSIGNEDVAL20MA")));
+      out.Float(static_cast<float>(Number("CURROUTPASSIGNEDVAL04MA")));
+      out.Float(static_cast<float>(Number("CURROUTPTIMECONST")));
+      out.Unsigned(0, 1);  // no write-protect switch
+      out.Unsigned(kManufacturerId, 1);
+      return {kSuccess, out.Take()};
+    }
+    case 16:
+      out.Unsigned(state_.final_assembly_number, 3);
+      return {kSuccess, out.Take()};
+    case 17: {
+      if (data.size() < 24) return {kTooFewBytes, {}};
+      if (!unlocked) return {kAccessRestricted, {}};
+      hart::Reader in(data);
+      state_.message = in.PackedAscii(24);
+      state_.configuration_changed = true;
+      out.PackedAscii(state_.message, 24);
+      return {kSuccess, out.Take()};
+    }
+    case 18: {
+      if (data.size() < 21) return {kTooFewBytes, {}};
+      if (!unlocked) return {kAccessRestricted, {}};
+      hart::Reader in(data);
+      std::string tag = in.PackedAscii(6);
+      std::string descriptor = in.PackedAscii(12);
+      hart::Date date;
+      try {
+        date = in.Date();
+      } catch (const hart::DecodeError&) {
+        return {kInvalidSelection, {}};
+      }
+      state_.tag = std::move(tag);
+      state_.descriptor = std::move(descriptor);
+      state_.date = date;
+      state_.configuration_changed = true;
+      out.PackedAscii(state_.tag, 6);
+      out.PackedAscii(state_.descriptor, 12);
+      out.Date(state_.date);
+      return {kSuccess, out.Take()};
+    }
+    case 19: {
+      if (data.size() < 3) return {kTooFewBytes, {}};
+      hart::Reader in(data);
+      state_.final_assembly_number = in.Unsigned(3);
+      state_.configuration_changed = true;
+      out.Unsigned(state_.final_assembly_number, 3);
+      return {kSuccess, out.Take()};
+    }
+    case 38:
+      state_.configuration_changed = false;
+      return {kSuccess, {}};
+    case 48:
+      return {kSuccess, AdditionalStatus()};
+    case 50:
+      out.Unsigned(static_cast<std::uint32_t>(Code("CURROUTPASSIGN")), 1);
+      out.Unsigned(state_.secondary_variable_code, 1);
+      out.Unsigned(state_.tertiary_variable_code, 1);
+      out.Unsigned(state_.fourth_variable_code, 1);
+      return {kSuccess, out.Take()};
+    case 51: {
+      if (data.size() < 4) return {kTooFewBytes, {}};
+      if (!unlocked) return {kAccessRestricted, {}};
+      const ParameterDef* pv = FindParameter("CURROUTPASSIGN");
+      if (CheckValue(*pv, data[0]) != 0) return {kInvalidSelection, {}};
+      for (int i = 1; i < 4; ++i) {
+        if (std::find(kVariableCodes.begin(), kVariableCodes.end(), data[i]) ==
+            kVariableCodes.end()) {
+          return {kInvalidSelection, {}};
+        }
+      }
+      SetNumber("CURROUTPASSIGN", data[0]);
+      state_.secondary_variable_code = data[1];
+      state_.tertiary_variable_code = data[2];
+      state_.fourth_variable_code = data[3];
+      state_.configuration_changed = true;
+      return {kSuccess, {data.begin(), data.begin() + 4}};
+    }
+    default:
+      break;
+  }
+  if (const auto table = TableCommandOf(request.command)) {
+    if (data.size() < 3) return {kTooFewBytes, {}};
+    const int sub_index = data[2];
+    if (sub_index != table->sub_indices[0] && sub_index != table->sub_indices[1]) {
+      return {kDeviceSpecific, {}};
+    }
+    return table->write ? WriteParameter(table->table, sub_index, data)
+                        : ReadParameter(table->table, sub_index, data);
+  }
+  return {kNotImplemented, {}};
+}
+
+std::optional<std::vector<std::uint8_t>> Corvane80::HandleFrame(
+    std::span<const std::uint8_t> request) {
+  std::lock_guard lock(mutex_);
+  hart::Frame frame;
+  try {
+    frame = hart::DecodeFrame(request).frame;
+  } catch (const hart::DecodeError&) {
+    return std::nullopt;
+  }
+  if (frame.type != hart::FrameType::Request) return std::nullopt;
+  if (frame.long_address) {
+    const bool ours = LongAddressMatches(frame.address, Address());
+    const bool broadcast_identify = frame.command == 11 && IsBroadcast(frame.address);
+    if (!ours && !broadcast_identify) return std::nullopt;
+  } else if (frame.command != 0 || frame.polling_address != state_.polling_address) {
+    // HART 5 devices answer only command 0 at their polling address in a short frame.
+    return std::nullopt;
+  }
+
+  Update();
+  // Taken before the command runs: a restart it triggers shows in the next reply.
+  bool& cold_start = cold_start_[frame.primary_master ? 0 : 1];
+  const bool report_cold_start = cold_start;
+  cold_start = false;
+  Reply reply;
+  try {
+    reply = Dispatch(frame);
+  } catch (const hart::DecodeError&) {
+    reply = {kTooFewBytes, {}};
+  } catch (const hart::EncodeError&) {
+    reply = {kDeviceSpecific, {}};
+  }
+  if (reply.silent) return std::nullopt;
+
+  hart::Frame answer;
+  answer.type = hart::FrameType::Reply;
+  answer.long_address = frame.long_address;
+  answer.polling_address = frame.polling_address;
+  answer.address = frame.address;
+  answer.primary_master = frame.primary_master;
+  answer.command = frame.command;
+  answer.data.push_back(reply.code);
+  answer.data.push_back(DeviceStatus(report_cold_start));
+  // An error reply carries the two status bytes only.
+  if (reply.code == kSuccess) {
+    answer.data.insert(answer.data.end(), reply.data.begin(), reply.data.end());
+  }
+  return hart::EncodeFrame(answer, kRequestPreambles);
+}
+
+DeviceState Corvane80::State() {
+  std::lock_guard lock(mutex_);
+  Update();
+  return state_;
+}
+
+std::vector<std::uint8_t> DeviceLink::Transact(std::span<const std::uint8_t> request) {
+  auto reply = device_->HandleFrame(request);
+  if (!reply) {
+    throw hart::LinkError(
+        "the simulated device did not answer: the frame is not addressed to it or is not a "
+        "valid HART request");
+  }
+  return std::move(*reply);
+}
+
+}  // namespace sim

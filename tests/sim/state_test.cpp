@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "sim/state.hpp"
+#include "sim_test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sim_test::DeviceFixture;
+using sim_test::WriteByte;
+using sim_test::WriteFloat;
+
+class StateTest : public DeviceFixture {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("sim-state-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  fs::path File(const char* name = "device.json") const { return folder_ / name; }
+
+  void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  /// The message of the StateError that loading `path` throws; empty when it loads.
+  std::string Refusal(const fs::path& path) {
+    try {
+      sim::Load(path);
+    } catch (const sim::StateError& e) {
+      return e.what();
+    }
+    return {};
+  }
+
+ private:
+  fs::path folder_;
+};
+
+TEST_F(StateTest, AMissingFileIsTheFactoryState) {
+  const auto state = sim::Load(File());
+  EXPECT_EQ(state, sim::FactoryState());
+  EXPECT_EQ(state.polling_address, 6);
+  EXPECT_EQ(std::get<double>(state.parameters.at("HMIPRIVATECODE")), 0.0);
+  EXPECT_EQ(std::get<double>(state.parameters.at("HMISTATELOCKING")), 0.0);
+  EXPECT_FALSE(fs::exists(File())) << "loading creates nothing";
+}
+
+TEST_F(StateTest, ADeviceComesBackFromItsSavedStateAsItWasLeft) {
+  Unlock();
+  ASSERT_EQ(Code(175, WriteFloat(1647, 1, 4711.0f)), 0);  // private code
+  ASSERT_EQ(Code(175, WriteByte(868, 1, 4)), 0);          // kg/s
+  ASSERT_EQ(Code(6, {2}), 0);
+  clock->Advance(600);
+  const float total = ReadFloat(1902);
+  const auto saved = device->State();
+  sim::Save(saved, File());
+  EXPECT_FALSE(fs::exists(File("device.json.tmp"))) << "no temporary file is left behind";
+
+  const auto loaded = sim::Load(File());
+  EXPECT_EQ(loaded, saved);
+
+  device = std::make_shared<sim::Corvane80>(clock, loaded);
+  EXPECT_EQ(ReadCode(1648), 1u) << "still open at customer level";
+  EXPECT_EQ(ReadFloat(1647), 4711.0f);
+  EXPECT_EQ(ReadCode(868), 4u);
+  EXPECT_EQ(ReadFloat(1902), total);
+  EXPECT_EQ(ReadFloat(9836), 600.0f);
+  EXPECT_TRUE(Ask(1).data.at(1) & 0x40) << "the configuration-changed flag is kept";
+  EXPECT_FALSE(Exchange(sim_test::ShortRequest(0, 6)).has_value());
+  EXPECT_TRUE(Exchange(sim_test::ShortRequest(0, 2)).has_value());
+}
+
+TEST_F(StateTest, SavingReplacesAnEarlierFile) {
+  sim::Save(sim::FactoryState(), File());
+  auto changed = sim::FactoryState();
+  changed.tag = "FT-7";
+  sim::Save(changed, File());
+  EXPECT_EQ(sim::Load(File()).tag, "FT-7");
+}
+
+TEST_F(StateTest, SavingIntoAMissingFolderFailsWithAReason) {
+  try {
+    sim::Save(sim::FactoryState(), File("absent") / "device.json");
+    FAIL() << "expected a StateError";
+  } catch (const sim::StateError& e) {
+    EXPECT_NE(std::string(e.what()).find("absent"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(StateTest, CorruptOrForeignFilesAreRefusedNeverReset) {
+  sim::Save(sim::FactoryState(), File());
+  std::ifstream in(File());
+  const auto good = nlohmann::json::parse(in);
+  auto with = [&](auto change) {
+    auto json = good;
+    change(json);
+    return json.dump();
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"truncated JSON", good.dump().substr(0, 40), "not valid JSON"},
+      {"empty file", "", "not valid JSON"},
+      {"another program's JSON", R"({"format": "ddc-describe/1"})", "not a state file"},
+      {"a JSON array", "[1, 2]", "not a state file"},
+      {"a newer version", with([](auto& j) { j["version"] = 2; }), "version 2"},
+      {"unknown parameter", with([](auto& j) { j["parameters"]["NOSUCH"] = 1; }), "NOSUCH"},
+      {"measured value stored", with([](auto& j) { j["parameters"]["MEASVARMASSFLOW"] = 1; }),
+       "MEASVARMASSFLOW"},
+      {"enumeration code not listed",
+       with([](auto& j) { j["parameters"]["SYSUNITMASSFLOW"] = 24; }), "SYSUNITMASSFLOW"},
+      {"float above its limit", with([](auto& j) { j["parameters"]["HMILCDCONTRAST"] = 500; }),
+       "HMILCDCONTRAST"},
+      {"text where a number belongs",
+       with([](auto& j) { j["parameters"]["HMIPRIVATECODE"] = "1234"; }), "HMIPRIVATECODE"},
+      {"polling address 16", with([](auto& j) { j["identity"]["polling_address"] = 16; }),
+       "polling_address"},
+      {"tag too long", with([](auto& j) { j["identity"]["tag"] = "NINECHARS"; }), "tag"},
+      {"bad date", with([](auto& j) { j["identity"]["date"] = "2024-13-01"; }), "date"},
+      {"totals missing", with([](auto& j) { j.erase("totalizers"); }), "totalizers"},
+  };
+  for (const auto& c : cases) {
+    WriteText(File(), c.text);
+    const std::string message = Refusal(File());
+    EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(message.find(File().string()), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(message.find("delete it"), std::string::npos) << c.what << ": says what to do";
+  }
+}
+
+TEST_F(StateTest, AFileWithoutSomeParametersKeepsTheirFactoryValues) {
+  sim::Save(sim::FactoryState(), File());
+  std::ifstream in(File());
+  auto json = nlohmann::json::parse(in);
+  json["parameters"].erase("SYSUNITMASSFLOW");
+  json["parameters"]["SYSUNITVOLFLOW"] = 17;
+  WriteText(File(), json.dump());
+  const auto state = sim::Load(File());
+  EXPECT_EQ(std::get<double>(state.parameters.at("SYSUNITMASSFLOW")), 6.0);
+  EXPECT_EQ(std::get<double>(state.parameters.at("SYSUNITVOLFLOW")), 17.0);
+}
+
+}  // namespace
