@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -15,8 +16,12 @@
 #include "ddc/module.hpp"
 #include "ddc/registration.hpp"
 #include "ddhost/describe.hpp"
+#include "ddhost/device.hpp"
 #include "ddhost/host.hpp"
 #include "ddhost/menu_tree.hpp"
+#include "hart/frame.hpp"
+#include "sim/device.hpp"
+#include "sim/state.hpp"
 
 namespace ddhost::cli {
 
@@ -253,7 +258,278 @@ std::vector<ddc::ClassRegistration> ClassesOf(const ddc::ComponentRegistry& regi
   return out;
 }
 
+/// The configuration a state holds, without what the device counts as time passes: a change of
+/// it is what makes the state worth saving after a command.
+sim::DeviceState Configuration(sim::DeviceState state) {
+  state.total1 = state.total2 = state.inventory1 = state.inventory2 = 0;
+  state.operating_seconds = state.seconds_since_reset = 0;
+  return state;
+}
+
+/// The simulated device with its state file; it saves the state after every request that
+/// changed the configuration.
+class SimulatedDevice final : public hart::Link {
+ public:
+  explicit SimulatedDevice(fs::path file) : file_(std::move(file)) {
+    sim::DeviceState state;
+    try {
+      state = sim::Load(file_);
+    } catch (const sim::StateError& e) {
+      throw InputError(std::string(e.what()) +
+                       "; mend or remove the state file, or choose another with --device "
+                       "sim://PATH");
+    }
+    polling_address_ = state.polling_address;
+    saved_ = Configuration(state);
+    device_ = std::make_shared<sim::Corvane80>(std::make_shared<sim::RealClock>(), state);
+    link_ = std::make_unique<sim::DeviceLink>(device_);
+  }
+
+  std::vector<std::uint8_t> Transact(std::span<const std::uint8_t> request) override {
+    std::vector<std::uint8_t> reply = link_->Transact(request);
+    sim::DeviceState state = device_->State();
+    sim::DeviceState configuration = Configuration(state);
+    if (!(configuration == saved_)) {
+      std::error_code error;
+      if (!file_.parent_path().empty()) fs::create_directories(file_.parent_path(), error);
+      try {
+        sim::Save(state, file_);
+      } catch (const sim::StateError& e) {
+        throw hart::LinkError(std::string("the simulated device could not keep its state: ") +
+                              e.what());
+      }
+      saved_ = std::move(configuration);
+    }
+    return reply;
+  }
+
+  std::uint8_t polling_address() const { return polling_address_; }
+
+ private:
+  fs::path file_;
+  std::shared_ptr<sim::Corvane80> device_;
+  std::unique_ptr<sim::DeviceLink> link_;
+  sim::DeviceState saved_;
+  std::uint8_t polling_address_ = 0;
+};
+
+std::shared_ptr<SimulatedDevice> OpenDevice(const GlobalOptions& globals) {
+  const std::string& uri = globals.device;
+  if (uri.empty()) return std::make_shared<SimulatedDevice>(DefaultSimStateFile());
+  constexpr std::string_view kSim = "sim://";
+  if (uri.rfind(kSim, 0) == 0) {
+    const std::string path = uri.substr(kSim.size());
+    if (path.empty()) {
+      throw InputError("--device sim:// needs the state file's path, e.g. sim:///tmp/cv80.json");
+    }
+    return std::make_shared<SimulatedDevice>(path);
+  }
+  const auto scheme = uri.find("://");
+  throw InputError("--device " + uri + ": " +
+                   (scheme == std::string::npos
+                        ? std::string("not a device address")
+                        : "the scheme " + uri.substr(0, scheme) + ":// is not supported yet") +
+                   "; use sim://PATH for the simulated device, or leave --device out for the "
+                   "built-in one");
+}
+
+hart::FrameObserver FrameLogger(const GlobalOptions& globals) {
+  if (!globals.log_frames) return nullptr;
+  return [](bool sent, std::span<const std::uint8_t> frame) {
+    std::cerr << (sent ? "tx " : "rx ") << hart::DescribeFrame(frame) << '\n';
+  };
+}
+
+/// A host with the component attached and a session with the device, connected.
+struct DeviceRun {
+  Component component;
+  Host host;
+  std::shared_ptr<SimulatedDevice> device;
+  std::unique_ptr<DeviceSession> session;
+};
+
+void OpenDeviceRun(DeviceRun& run, const GlobalOptions& globals) {
+  run.device = OpenDevice(globals);
+  run.host.Context().methods.language = *SectionForLanguage(globals.lang);
+  run.component = LoadComponent(globals, true);
+  AttachComponent(run.host, run.component);
+  run.session = std::make_unique<DeviceSession>(run.host, run.device, FrameLogger(globals));
+  run.session->Connect(run.device->polling_address());
+}
+
+std::optional<std::string> EnumerationText(const HostVariableItem& variable) {
+  const HostVariableType& type = *variable.type();
+  const double value =
+      variable.CurrentValue().is_number() ? variable.CurrentValue().to_number() : -1;
+  if (type.code() == ddc::kEnumeratedType) {
+    for (const auto& [code, entry] : type.enum_entries()) {
+      if (code == value && entry->description()) return LocalizeText(*entry->description(), "en");
+    }
+    return std::nullopt;
+  }
+  if (type.code() == ddc::kBitEnumeratedType) {
+    std::string text;
+    const auto bits = static_cast<std::int64_t>(value);
+    for (const auto& [bit, entry] : type.bit_entries()) {
+      if ((bits & bit) == 0 || !entry->description()) continue;
+      if (!text.empty()) text += ", ";
+      text += LocalizeText(*entry->description(), "en");
+    }
+    return text;
+  }
+  return std::nullopt;
+}
+
+int ReportDeviceError(const DeviceError& e) {
+  std::cerr << "ddhost: " << e.what() << '\n';
+  return kExitDevice;
+}
+
+/// A value as people read it: a single float to the seven digits it carries.
+std::string PlainValue(const HostVariableItem& variable) {
+  const ddc::Variant value = variable.CurrentValue();
+  const auto& type = variable.type();
+  if (type && type->code() == ddc::kFloatType && value.is_number()) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", value.to_number());
+    return buffer;
+  }
+  return value.to_string();
+}
+
+/// Tells what could not be read; exit 1 when anything could not.
+int FinishRead(const Host& host, const ReadReport& report) {
+  for (const auto& [name, why] : report.failed) {
+    std::cerr << "ddhost: " << name << " was not read: " << why << '\n';
+  }
+  PrintNotes(host);
+  return report.failed.empty() ? kExitOk : kExitDevice;
+}
+
 }  // namespace
+
+fs::path DefaultSimStateFile() {
+  const char* state_home = std::getenv("XDG_STATE_HOME");
+  if (state_home != nullptr && *state_home != '\0') {
+    return fs::path(state_home) / "ddhost" / "sim-state.json";
+  }
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') {
+    throw InputError(
+        "neither XDG_STATE_HOME nor HOME is set, so the simulated device has no "
+        "place for its state; give one with --device sim://PATH");
+  }
+  return fs::path(home) / ".local" / "state" / "ddhost" / "sim-state.json";
+}
+
+int RunRead(const GlobalOptions& globals, const ReadArgs& args) {
+  DeviceRun run;
+  try {
+    OpenDeviceRun(run, globals);
+    ReadReport report = run.session->Read(args.names);
+    Json doc = Json::object();
+    std::string text;
+    for (const std::string& name : args.names) {
+      if (doc.contains(name)) continue;
+      Ref<HostVariableItem> variable =
+          run.host.Find(name, ddc::kVariableKind)->As<HostVariableItem>();
+      const bool valid =
+          std::find(report.invalid.begin(), report.invalid.end(), name) == report.invalid.end();
+      const bool read =
+          std::find(report.read.begin(), report.read.end(), name) != report.read.end() ||
+          std::find(report.host_held.begin(), report.host_held.end(), name) !=
+              report.host_held.end();
+      std::optional<std::string> enum_text = read ? EnumerationText(*variable) : std::nullopt;
+      std::optional<std::string> unit;
+      if (variable->unit()) {
+        std::string u = LocalizeText(*variable->unit(), "en");
+        if (!u.empty()) unit = u;
+      }
+      doc[name] = {{"value", read ? VariantJson(variable->CurrentValue()) : Json(nullptr)},
+                   {"text", enum_text ? Json(*enum_text) : Json(nullptr)},
+                   {"unit", unit ? Json(*unit) : Json(nullptr)},
+                   {"valid", valid}};
+      if (!valid) {
+        text += name + ": not valid in the device's current configuration\n";
+      } else if (read) {
+        text += name + " = " + PlainValue(*variable) + (unit ? " " + *unit : "") +
+                (enum_text && !enum_text->empty() ? " (" + *enum_text + ")" : "") + "\n";
+      }
+    }
+    if (args.json) {
+      std::cout << Dump(doc) << '\n';
+    } else {
+      std::cout << text;
+    }
+    return FinishRead(run.host, report);
+  } catch (const DeviceError& e) {
+    return ReportDeviceError(e);
+  }
+}
+
+int RunWrite(const GlobalOptions& globals, const WriteArgs& args) {
+  std::vector<std::pair<std::string, ddc::Variant>> values;
+  for (const std::string& argument : args.assignments) {
+    const auto eq = argument.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      throw InputError("\"" + argument +
+                       "\": expected NAME=VALUE, for example ddhost write TOTMODE1=BALANCE");
+    }
+    values.emplace_back(argument.substr(0, eq),
+                        ParseValue(std::string_view(argument).substr(eq + 1)));
+  }
+  DeviceRun run;
+  try {
+    OpenDeviceRun(run, globals);
+    run.session->WriteAll(values);
+    for (const auto& [name, value] : values) {
+      std::cout << "wrote " << name << " = "
+                << run.host.Find(name, ddc::kVariableKind)
+                       ->As<HostVariableItem>()
+                       ->CurrentValue()
+                       .to_string()
+                << '\n';
+    }
+    PrintNotes(run.host);
+    return kExitOk;
+  } catch (const DeviceError& e) {
+    return ReportDeviceError(e);
+  }
+}
+
+int RunMethod(const GlobalOptions& globals, const RunArgs& args) {
+  if (args.abort_at && *args.abort_at < 1) {
+    throw InputError("--abort-at " + std::to_string(*args.abort_at) +
+                     ": give the number of the dialogue or send to abort at, 1 or more");
+  }
+  DeviceRun run;
+  MethodSession& session = run.host.Context().methods;
+  if (args.inputs.empty()) {
+    session.ui = std::make_shared<TerminalUi>(std::cin, std::cout);
+  } else {
+    session.ui = std::make_shared<ScriptedUi>(args.inputs);
+  }
+  try {
+    OpenDeviceRun(run, globals);
+    if (!run.host.Find(args.method, ddc::kMethodKind)) {
+      throw InputError("no method is named \"" + args.method +
+                       "\"; list the methods with: ddhost items --kind methods");
+    }
+    // Dialogues and sends of the connection do not count towards the abort point.
+    session.events = 0;
+    session.abort_at = args.abort_at;
+    run.session->RunMethod(args.method);
+    if (auto scripted = std::dynamic_pointer_cast<ScriptedUi>(session.ui)) {
+      for (const std::string& line : scripted->Transcript()) {
+        std::cout << RenderText(line, session.language) << '\n';
+      }
+    }
+    PrintNotes(run.host);
+    return kExitOk;
+  } catch (const DeviceError& e) {
+    return ReportDeviceError(e);
+  }
+}
 
 fs::path DefaultModulePath() {
   std::error_code error;
@@ -319,19 +595,36 @@ int RunDescribe(const GlobalOptions& globals, const DescribeArgs& args) {
 }
 
 int RunMenu(const GlobalOptions& globals, const MenuArgs& args) {
+  const std::string section = *SectionForLanguage(globals.lang);
+  auto print = [&](const MenuNode& tree) {
+    if (args.json) {
+      std::cout << Dump(MenuTreeJson(tree)) << '\n';
+    } else {
+      std::cout << RenderMenuTree(tree);
+    }
+  };
+  if (args.read) {
+    if (!args.values.sets.empty() || !args.values.config.empty()) {
+      throw InputError("--read takes the values from the device; leave out --set and --config");
+    }
+    DeviceRun run;
+    try {
+      OpenDeviceRun(run, globals);
+      ReadReport report =
+          run.session->Read(TreeVariables(BuildMenuTree(run.host, args.name, section)));
+      print(BuildMenuTree(run.host, args.name, section, true));
+      return FinishRead(run.host, report);
+    } catch (const DeviceError& e) {
+      return ReportDeviceError(e);
+    }
+  }
   const std::vector<NamedValue> values = GatherValues(args.values);
   Host host;
-  const std::string section = *SectionForLanguage(globals.lang);
   host.Context().methods.language = section;
   Component component = LoadComponent(globals, true);
   AttachComponent(host, component);
   ApplyValues(host, values);
-  MenuNode tree = BuildMenuTree(host, args.name, section);
-  if (args.json) {
-    std::cout << Dump(MenuTreeJson(tree)) << '\n';
-  } else {
-    std::cout << RenderMenuTree(tree);
-  }
+  print(BuildMenuTree(host, args.name, section));
   PrintNotes(host);
   return kExitOk;
 }

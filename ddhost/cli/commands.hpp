@@ -39,6 +39,8 @@ struct MenuArgs {
   std::string name = "root_menu";
   ValueOptions values;
   bool json = false;
+  /// Read the tree's variables from the device first and show every value.
+  bool read = false;
 };
 
 struct TraceArgs {
@@ -50,6 +52,25 @@ struct TraceArgs {
   std::optional<int> abort_at;
 };
 
+struct ReadArgs {
+  std::vector<std::string> names;
+  bool json = false;
+};
+
+struct WriteArgs {
+  std::vector<std::string> assignments;
+};
+
+struct RunArgs {
+  std::string method;
+  std::vector<std::string> inputs;
+  std::optional<int> abort_at;
+};
+
+/// The state file of the built-in simulated device: $XDG_STATE_HOME/ddhost/sim-state.json, else
+/// ~/.local/state/ddhost/sim-state.json. Throws InputError when neither folder is known.
+std::filesystem::path DefaultSimStateFile();
+
 /// The module ddhost loads without --module: the component beside the ddhost executable.
 std::filesystem::path DefaultModulePath();
 
@@ -58,6 +79,9 @@ int RunItems(const GlobalOptions& globals, const std::vector<std::string>& kinds
 int RunDescribe(const GlobalOptions& globals, const DescribeArgs& args);
 int RunTrace(const GlobalOptions& globals, const TraceArgs& args);
 int RunMenu(const GlobalOptions& globals, const MenuArgs& args);
+int RunRead(const GlobalOptions& globals, const ReadArgs& args);
+int RunWrite(const GlobalOptions& globals, const WriteArgs& args);
+int RunMethod(const GlobalOptions& globals, const RunArgs& args);
 int RunRegister(const GlobalOptions& globals);
 int RunUnregister(const GlobalOptions& globals);
 int RunList(bool json);

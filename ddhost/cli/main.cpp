@@ -89,6 +89,8 @@ int main(int argc, char** argv) {
   menu->add_option("NAME", menu_args.name, "The menu to start from (default root_menu)");
   AddValueOptions(menu, menu_args.values);
   menu->add_flag("--json", menu_args.json, "Print the tree as JSON");
+  menu->add_flag("--read", menu_args.read,
+                 "Read the tree's variables from the device first and show every value");
 
   TraceArgs trace_args;
   int abort_at = 0;
@@ -109,6 +111,32 @@ int main(int argc, char** argv) {
       trace->add_option("--abort-at", abort_at, "Abort from the N-th dialogue or send on")
           ->type_name("N");
 
+  ReadArgs read_args;
+  CLI::App* read = app.add_subcommand("read", "Read variables from the device");
+  read->add_option("NAME", read_args.names, "The variables to read")->required();
+  read->add_flag("--json", read_args.json, "Print JSON");
+
+  WriteArgs write_args;
+  CLI::App* write = app.add_subcommand(
+      "write", "Write variables to the device (all values are checked before anything is sent)");
+  write
+      ->add_option("NAME=VALUE", write_args.assignments,
+                   "A number, an enumeration code or its English text, a date YYYY-MM-DD")
+      ->required();
+
+  RunArgs run_args;
+  int run_abort_at = 0;
+  CLI::App* run = app.add_subcommand("run", "Run a method of the description against the device");
+  run->add_option("METHOD", run_args.method, "The method's name")->required();
+  run->add_option("--input", run_args.inputs,
+                  "Answer of the next prompt (repeatable; without it the dialogues go to the "
+                  "terminal)")
+      ->type_name("VALUE")
+      ->allow_extra_args(false);
+  CLI::Option* run_abort_option =
+      run->add_option("--abort-at", run_abort_at, "Abort from the N-th dialogue or send on")
+          ->type_name("N");
+
   CLI::App* reg = app.add_subcommand("register", "Register the module's classes");
   CLI::App* unreg = app.add_subcommand("unregister", "Remove the module's classes");
 
@@ -123,6 +151,7 @@ int main(int argc, char** argv) {
     return status == 0 ? kExitOk : kExitUsage;
   }
   if (abort_option->count() > 0) trace_args.abort_at = abort_at;
+  if (run_abort_option->count() > 0) run_args.abort_at = run_abort_at;
   globals.lang_given = lang_option->count() > 0;
   if (!ddhost::SectionForLanguage(globals.lang)) {
     std::cerr << "ddhost: unknown language '" << globals.lang
@@ -136,10 +165,14 @@ int main(int argc, char** argv) {
     if (*describe) return RunDescribe(globals, describe_args);
     if (*trace) return RunTrace(globals, trace_args);
     if (*menu) return RunMenu(globals, menu_args);
+    if (*read) return RunRead(globals, read_args);
+    if (*write) return RunWrite(globals, write_args);
+    if (*run) return RunMethod(globals, run_args);
     if (*reg) return RunRegister(globals);
     if (*unreg) return RunUnregister(globals);
     if (*list) return RunList(list_json);
-    std::cerr << "ddhost: give a subcommand: info, items, describe, menu, trace, register, "
+    std::cerr << "ddhost: give a subcommand: info, items, describe, menu, trace, read, write, run, "
+                 "register, "
                  "unregister or list (see ddhost --help)\n";
     return kExitUsage;
   } catch (const std::exception& e) {

@@ -2,6 +2,8 @@
 #include "ddhost/menu_tree.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 
 #include "ddhost/recorder.hpp"
 #include "ddhost/session.hpp"
@@ -44,12 +46,19 @@ std::string ValueText(const HostVariableItem& variable, const ddc::Variant& valu
       }
     }
   }
+  if (variable.type() && variable.type()->code() == ddc::kFloatType) {
+    // A single float carries seven significant digits; more would be noise.
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", value.to_number());
+    return buffer;
+  }
   return FormatNumber(value.to_number());
 }
 
 class TreeBuilder {
  public:
-  TreeBuilder(Host& host, std::string_view section) : host_(host), section_(section) {}
+  TreeBuilder(Host& host, std::string_view section, bool every_value)
+      : host_(host), section_(section), every_value_(every_value) {}
 
   MenuNode Menu(const std::string& name) {
     MenuNode node;
@@ -116,7 +125,8 @@ class TreeBuilder {
       node.valid = validity.valid.value_or(true);
     }
     if (!variable->writable()) node.read_only = true;
-    if (!node.display_value) return;
+    // An invalid variable was not read: it has no value worth showing.
+    if (!node.display_value && (!every_value_ || !node.valid)) return;
     const ddc::Variant value = variable->CurrentValue();
     node.value = value;
     node.value_text = ValueText(*variable, value, section_);
@@ -141,6 +151,7 @@ class TreeBuilder {
 
   Host& host_;
   std::string section_;
+  bool every_value_;
   std::vector<std::string> path_;
 };
 
@@ -179,13 +190,27 @@ std::string KindWord(MenuNode::Kind kind) {
 
 }  // namespace
 
-MenuNode BuildMenuTree(Host& host, const std::string& root, std::string_view section) {
+MenuNode BuildMenuTree(Host& host, const std::string& root, std::string_view section,
+                       bool every_value) {
   if (!host.Find(root, ddc::kMenuKind)) {
     throw InputError("no menu is named \"" + root +
                      "\"; see the menu names with: ddhost items --kind menus");
   }
   host.Prepare();
-  return TreeBuilder(host, section).Menu(root);
+  return TreeBuilder(host, section, every_value).Menu(root);
+}
+
+std::vector<std::string> TreeVariables(const MenuNode& root) {
+  std::vector<std::string> names;
+  std::function<void(const MenuNode&)> walk = [&](const MenuNode& node) {
+    if (node.kind == MenuNode::Kind::Variable && node.valid &&
+        std::find(names.begin(), names.end(), node.name) == names.end()) {
+      names.push_back(node.name);
+    }
+    for (const MenuNode& child : node.children) walk(child);
+  };
+  walk(root);
+  return names;
 }
 
 std::string RenderMenuTree(const MenuNode& root) {

@@ -267,4 +267,60 @@ TEST_F(Cli, UnwritableRegistryIsRefusedBeforeTheModuleRuns) {
   EXPECT_EQ(r.out, "");
 }
 
+TEST_F(Cli, ReadWriteAgainstTheSimulatedDeviceWithExitStatuses) {
+  const std::string device = "sim://" + (dir_ / "device.json").string();
+  Result read = Run({"read", "--json", "tag", "HMISTATELOCKING", "--device", device});
+  ASSERT_EQ(read.status, 0) << read.err;
+  nlohmann::json doc = nlohmann::json::parse(read.out);
+  EXPECT_EQ(doc["tag"]["value"], "CV80");
+  EXPECT_EQ(doc["HMISTATELOCKING"]["value"], 0);
+  EXPECT_EQ(doc["HMISTATELOCKING"]["text"], "LOCKED");
+  EXPECT_EQ(doc["HMISTATELOCKING"]["valid"], true);
+
+  // Locked: the host refuses before sending, writes no state, exits 2.
+  Result refused = Run({"write", "CURROUTPTIMECONST=2", "--device", device});
+  EXPECT_EQ(refused.status, 2) << refused.err;
+  EXPECT_NE(refused.err.find("HMISTATELOCKING"), std::string::npos) << refused.err;
+  EXPECT_FALSE(fs::exists(dir_ / "device.json"));
+
+  // The private code opens customer access, and the device keeps it between runs.
+  Result open = Run({"write", "HMIACCESSCODE=0", "--device", device});
+  ASSERT_EQ(open.status, 0) << open.err;
+  EXPECT_TRUE(fs::exists(dir_ / "device.json"));
+  Result level = Run({"read", "HMISTATELOCKING", "--device", device});
+  EXPECT_EQ(level.out, "HMISTATELOCKING = 1 (ACCESS CUSTOMER)\n") << level.err;
+
+  Result range = Run({"write", "CURROUTPTIMECONST=1000", "--device", device});
+  EXPECT_EQ(range.status, 2);
+  EXPECT_NE(range.err.find("maximum"), std::string::npos) << range.err;
+  Result written = Run(
+      {"write", "CURROUTPTIMECONST=100", "CURROUTPFAILSAFEMODE=MIN. CURRENT", "--device", device});
+  EXPECT_EQ(written.status, 0) << written.err;
+
+  Result other = Run({"read", "tag", "--device", "hart-ip://10.0.0.1"});
+  EXPECT_EQ(other.status, 2);
+  EXPECT_NE(other.err.find("not supported yet"), std::string::npos) << other.err;
+}
+
+TEST_F(Cli, MenuReadShowsLiveValues) {
+  const std::string device = "sim://" + (dir_ / "device.json").string();
+  Result menu = Run({"menu", "measVarBlock5_Menu", "--read", "--device", device});
+  ASSERT_EQ(menu.status, 0) << menu.err;
+  EXPECT_NE(menu.out.find("  MASS FLOW = "), std::string::npos) << menu.out;
+  EXPECT_NE(menu.out.find(" kg/h"), std::string::npos) << menu.out;
+  Result both = Run({"menu", "--read", "--set", "tag=X", "--device", device});
+  EXPECT_EQ(both.status, 2);
+}
+
+TEST_F(Cli, RunTrimsWithScriptedAnswersAndLogsFrames) {
+  const std::string device = "sim://" + (dir_ / "device.json").string();
+  ASSERT_EQ(Run({"write", "HMIACCESSCODE=0", "--device", device}).status, 0);
+  Result run = Run({"run", "__DDC__pre_download", "--log-frames", "--device", device});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("tx FF FF"), std::string::npos);
+  EXPECT_NE(run.err.find("rx FF FF"), std::string::npos);
+  Result missing = Run({"run", "NoSuchMethod", "--device", device});
+  EXPECT_EQ(missing.status, 2);
+}
+
 }  // namespace

@@ -36,9 +36,14 @@ struct MenuNode {
   std::vector<MenuNode> children;
 };
 
-/// Builds the tree below the menu `root` with the host's current values. Throws InputError when
-/// no menu has that name.
-MenuNode BuildMenuTree(Host& host, const std::string& root, std::string_view section);
+/// Builds the tree below the menu `root` with the host's current values: values where an entry
+/// shows them, or beside every variable with `every_value`. Throws InputError when no menu has
+/// that name.
+MenuNode BuildMenuTree(Host& host, const std::string& root, std::string_view section,
+                       bool every_value = false);
+
+/// The variables the tree names, each once, in the order they appear.
+std::vector<std::string> TreeVariables(const MenuNode& root);
 
 /// The tree as indented text, one entry per line.
 std::string RenderMenuTree(const MenuNode& root);

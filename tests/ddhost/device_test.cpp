@@ -1,0 +1,355 @@
+// The host against the simulated device through the real module's command definitions.
+#include "ddhost/device.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cv80/service_access_code.hpp"
+#include "real_module.hpp"
+#include "sim/device.hpp"
+
+namespace ddhost {
+namespace {
+
+constexpr const char* kParameterArrays[] = {"arrVarParams1SubIdx1", "arrVarParams2SubIdx1",
+                                            "arrVarParams1SubIdx2", "arrVarParams1SubIdx3",
+                                            "arrVarParams1SubIdx4"};
+
+/// Counts the requests of each command number that pass the link.
+class CountingLink final : public hart::Link {
+ public:
+  explicit CountingLink(std::shared_ptr<sim::Corvane80> device) : link_(std::move(device)) {}
+  std::vector<std::uint8_t> Transact(std::span<const std::uint8_t> request) override {
+    commands.push_back(hart::DecodeFrame(request).frame.command);
+    return link_.Transact(request);
+  }
+  std::vector<int> commands;
+
+ private:
+  sim::DeviceLink link_;
+};
+
+class DeviceTest : public testing::RealModuleTest {
+ protected:
+  void SetUp() override {
+    testing::RealModuleTest::SetUp();
+    if (IsSkipped()) return;
+    clock_ = std::make_shared<sim::SimulatedClock>();
+    device_ = std::make_shared<sim::Corvane80>(clock_);
+    link_ = std::make_shared<CountingLink>(device_);
+    session_ = std::make_unique<DeviceSession>(host_, link_);
+    session_->Connect(6);
+    link_->commands.clear();
+  }
+
+  ddc::Variant Value(const std::string& name) {
+    return host_.Find(name, ddc::kVariableKind)->As<HostVariableItem>()->CurrentValue();
+  }
+  double Number(const std::string& name) { return Value(name).to_number(); }
+
+  /// Reads a variable from the device afresh, whatever the host held.
+  double ReadBack(const std::string& name) {
+    host_.SetValue(name, ddc::Variant());
+    ReadReport report = session_->Read({name});
+    EXPECT_TRUE(report.failed.empty()) << name << ": " << report.failed.front().second;
+    return Number(name);
+  }
+
+  std::vector<std::string> Elements(const std::string& array) {
+    host_.Prepare();
+    std::vector<std::string> names;
+    auto item = host_.Find(array, ddc::kArrayKind)->As<HostArrayItem>();
+    for (const auto& element : item->elements()->entries()) {
+      if (auto key = RefKey(element->item())) names.push_back(key->first);
+    }
+    return names;
+  }
+
+  void OpenServiceAccess() {
+    session_->Write("HMIACCESSCODE", ddc::Variant::i32(cv80::ServiceAccessCode()));
+    ASSERT_EQ(Number("HMISTATELOCKING"), 2);
+  }
+
+  std::shared_ptr<sim::SimulatedClock> clock_;
+  std::shared_ptr<sim::Corvane80> device_;
+  std::shared_ptr<CountingLink> link_;
+  std::unique_ptr<DeviceSession> session_;
+};
+
+TEST_F(DeviceTest, ConnectStoresTheIdentityAndRunsItsPostReadAction) {
+  EXPECT_EQ(Number("manufacturer_id"), sim::kManufacturerId);
+  EXPECT_EQ(Number("device_type"), sim::kDeviceType);
+  EXPECT_EQ(Number("device_id"), sim::kDeviceId);
+  EXPECT_EQ(Number("online_status"), 1);  // update_online_status ran
+}
+
+TEST_F(DeviceTest, EveryValidParameterReadsWithOneTransactionAndInvalidOnesWithNone) {
+  for (const char* array : kParameterArrays) {
+    for (const std::string& name : Elements(array)) {
+      SCOPED_TRACE(std::string(array) + " " + name);
+      const std::size_t before = link_->commands.size();
+      ReadReport report = session_->Read({name});
+      const std::size_t sent = link_->commands.size() - before;
+      if (!report.invalid.empty()) {
+        EXPECT_EQ(sent, 0u);
+        continue;
+      }
+      ASSERT_TRUE(report.failed.empty()) << report.failed.front().second;
+      EXPECT_EQ(sent, 1u);
+      EXPECT_NE(std::find(report.read.begin(), report.read.end(), name), report.read.end());
+    }
+  }
+}
+
+TEST_F(DeviceTest, OneReplyServesEveryVariableItCarries) {
+  ReadReport report = session_->Read({"tag", "descriptor", "date", "tag"});
+  EXPECT_EQ(link_->commands, std::vector<int>{13});
+  EXPECT_EQ(Value("tag"), ddc::Variant::text("CV80"));
+  EXPECT_EQ(Value("descriptor"), ddc::Variant::text("CORIOLIS FLOW"));
+  EXPECT_EQ(Value("date"), ddc::Variant::text("2024-01-15"));
+}
+
+TEST_F(DeviceTest, WritableParametersTakeABoundaryValueAndReadItBack) {
+  OpenServiceAccess();
+  session_->Read({"MEASVARDENSITY"});  // the density set value's limits follow it
+  std::vector<std::string> problems;
+  int written = 0;
+  for (const char* array : kParameterArrays) {
+    for (const std::string& name : Elements(array)) {
+      if (name == "HMIACCESSCODE" || name == "HMIPRIVATECODE") continue;  // they move the lock
+      // Its limits follow the measured density, which moves with the process (and the device
+      // judges it differently from the description; see the report).
+      if (name == "PROCPARADENSITYSETVAL") continue;
+      auto entry = host_.Find(name, ddc::kVariableKind);
+      host_.Run(ddc::kVariableKind, Op::Attrs, name, entry->item());
+      auto variable = entry->As<HostVariableItem>();
+      if (!variable->writable() ||
+          !host_.Run(ddc::kVariableKind, Op::Validity, name, entry->item()).valid.value_or(true)) {
+        continue;
+      }
+      // One-shot parameters act and fall back; trims and adjustments start procedures.
+      if (name.find("RST") != std::string::npos || name.find("ADJ") != std::string::npos ||
+          name == "HMITST" || name.find("STOREORIG") != std::string::npos ||
+          name.find("RESTOREORIG") != std::string::npos) {
+        continue;
+      }
+      const HostVariableType& type = *variable->type();
+      ddc::Variant value;
+      if (type.code() == ddc::kEnumeratedType && !type.enum_entries().empty()) {
+        value = ddc::Variant::i32(type.enum_entries().back().first);
+      } else if (type.code() == ddc::kAsciiType) {
+        value = ddc::Variant::text("HOST TEST");
+      } else if (!type.max_values().empty() &&
+                 std::fabs(type.max_values()[0].second.to_number()) < 1e9) {
+        value = type.max_values()[0].second;
+      } else if (!type.min_values().empty() &&
+                 std::fabs(type.min_values()[0].second.to_number()) < 1e9) {
+        value = type.min_values()[0].second;
+      } else {
+        value = ddc::Variant::i16(1);
+      }
+      try {
+        session_->Write(name, value);
+        ++written;
+        const ddc::Variant expected = Value(name);
+        host_.SetValue(name, ddc::Variant());
+        session_->Read({name});
+        if (!(Value(name) == expected) &&
+            std::fabs(Value(name).to_number() - expected.to_number()) >
+                1e-3 * std::fabs(expected.to_number())) {
+          problems.push_back(name + ": wrote " + expected.to_string() + ", read " +
+                             Value(name).to_string());
+        }
+      } catch (const std::exception& e) {
+        problems.push_back(name + " = " + value.to_string() + ": " + e.what());
+      }
+    }
+  }
+  EXPECT_GT(written, 50);
+  EXPECT_TRUE(problems.empty()) << [&] {
+    std::string all;
+    for (const auto& p : problems) all += p + "\n";
+    return all;
+  }();
+}
+
+TEST_F(DeviceTest, UniversalAndCommonPracticeCommandsAnswerSuccess) {
+  OpenServiceAccess();
+  host_.SetValue("polling_address", ddc::Variant::i16(6));
+  auto lookup = [this](const std::string& name) { return Value(name); };
+  for (int command : {0, 1, 2, 3, 6, 11, 12, 13, 14, 15, 16, 17, 18, 19, 38, 48, 50, 51}) {
+    SCOPED_TRACE("command " + std::to_string(command));
+    if (command == 11) session_->Read({"tag"});
+    CommandEngine::Reply reply;
+    EXPECT_NO_THROW(reply = session_->Send(command, lookup));
+    EXPECT_EQ(reply.response_code, 0);
+  }
+  EXPECT_EQ(Number("polling_address"), 6);
+}
+
+TEST_F(DeviceTest, TheLockAndTheRangesRefuseWithClearErrors) {
+  // Locked: the host refuses by handling and sends nothing.
+  try {
+    session_->Write("CURROUTPTIMECONST", ddc::Variant::f64(2));
+    ADD_FAILURE() << "a locked parameter was written";
+  } catch (const InputError& e) {
+    EXPECT_NE(std::string(e.what()).find("HMISTATELOCKING = 0"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(link_->commands.empty());
+
+  // Past the host, the device's own lock answers 16.
+  auto with = [this](std::string name, ddc::Variant value) {
+    return [this, name, value](const std::string& asked) {
+      return asked == name ? value : Value(asked);
+    };
+  };
+  host_.SetValue("varIdx11", ddc::Variant::i16(2921));
+  try {
+    session_->Send(175, with("CURROUTPTIMECONST", ddc::Variant::f64(2)));
+    ADD_FAILURE() << "the locked device accepted a write";
+  } catch (const DeviceError& e) {
+    EXPECT_EQ(e.response_code(), 16);
+    EXPECT_NE(std::string(e.what()).find("response code 16"), std::string::npos) << e.what();
+  }
+
+  OpenServiceAccess();
+  // Beyond the device's range: 3 (too high) or 4 (too low) with their texts.
+  for (auto [value, code, text] :
+       {std::tuple{1e6, 3, "Value was too high"}, std::tuple{-1e6, 4, "Value was too low"}}) {
+    try {
+      host_.SetValue("varIdx11", ddc::Variant::i16(1639));
+      session_->Send(175, with("HMILCDCONTRAST", ddc::Variant::f64(value)));
+      ADD_FAILURE() << "the device accepted " << value;
+    } catch (const DeviceError& e) {
+      EXPECT_EQ(e.response_code(), code);
+      EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
+    }
+  }
+  // The host's own range check refuses before anything is sent.
+  link_->commands.clear();
+  EXPECT_THROW(session_->Write("CURROUTPTIMECONST", ddc::Variant::f64(1e30)), InputError);
+  EXPECT_THROW(session_->Write("CURROUTPFAILSAFEMODE", ddc::Variant::text("NO SUCH")), InputError);
+  EXPECT_TRUE(link_->commands.empty());
+  // Validation of a list refuses all of it when one value is wrong.
+  EXPECT_THROW(session_->WriteAll({{"CURROUTPTIMECONST", ddc::Variant::f64(3)},
+                                   {"CURROUTPTIMECONST", ddc::Variant::text("fast")}}),
+               InputError);
+  EXPECT_TRUE(link_->commands.empty());
+}
+
+// Tag, descriptor and date travel in one write: the two not written go out as the device has
+// them, read first when the host has not read them yet.
+TEST_F(DeviceTest, AWriteSendsTheCommandsOtherVariablesAsTheDeviceHasThem) {
+  session_->Write("HMIACCESSCODE", ddc::Variant::i16(0));
+  link_->commands.clear();
+  session_->Write("tag", ddc::Variant::text("FT-101"));
+  EXPECT_EQ(link_->commands, (std::vector<int>{13, 18}));
+  host_.SetValue("descriptor", ddc::Variant());
+  host_.SetValue("date", ddc::Variant());
+  session_->Read({"tag", "descriptor", "date"});
+  EXPECT_EQ(Value("tag").to_string(), "FT-101");
+  EXPECT_EQ(Value("descriptor").to_string(), "CORIOLIS FLOW");
+  EXPECT_EQ(Value("date").to_string(), "2024-01-15");
+  // Once read, they are not read again.
+  link_->commands.clear();
+  session_->Write("descriptor", ddc::Variant::text("LINE 4"));
+  EXPECT_EQ(link_->commands, (std::vector<int>{18}));
+}
+
+TEST_F(DeviceTest, LocalVariablesAreHeldByTheHostAndNeverSent) {
+  ReadReport report = session_->Read({"TOTRST1_LOCAL", "tag"});
+  EXPECT_EQ(report.host_held, (std::vector<std::string>{"TOTRST1_LOCAL"}));
+  EXPECT_TRUE(report.failed.empty());
+  EXPECT_EQ(link_->commands, (std::vector<int>{13}));
+}
+
+TEST_F(DeviceTest, AccessCodeWriteReadsBackLockCounterAndCode) {
+  session_->Write("HMIACCESSCODE", ddc::Variant::i16(0));  // the factory private code
+  EXPECT_EQ(link_->commands, (std::vector<int>{175, 174, 174, 174}));
+  EXPECT_EQ(Number("HMISTATELOCKING"), 1);
+  EXPECT_EQ(ReadBack("HMISTATELOCKING"), 1);
+}
+
+TEST_F(DeviceTest, DownloadMethodsOpenTheLockAndRestoreEachLevel) {
+  struct Case {
+    const char* name;
+    std::optional<std::int32_t> code;
+    double level;
+  };
+  for (const Case& c : {Case{"locked", std::nullopt, 0}, Case{"customer", 0, 1},
+                        Case{"service", cv80::ServiceAccessCode(), 2}}) {
+    SCOPED_TRACE(c.name);
+    session_->Write("HMIACCESSCODE", ddc::Variant::i32(c.code.value_or(4242)));
+    ASSERT_EQ(ReadBack("HMISTATELOCKING"), c.level);
+    session_->RunMethod("__DDC__pre_download");
+    EXPECT_EQ(ReadBack("HMISTATELOCKING"), 1);
+    session_->RunMethod("__DDC__post_download");
+    EXPECT_EQ(ReadBack("HMISTATELOCKING"), c.level);
+  }
+}
+
+TEST_F(DeviceTest, OneShotResetActsOnceAndClearsItsSelector) {
+  OpenServiceAccess();
+  clock_->Advance(3600);
+  ASSERT_GT(ReadBack("TOTSUM1"), 0);
+  link_->commands.clear();
+  session_->Write("TOTRST1_LOCAL", ddc::Variant::text("YES"));
+  EXPECT_EQ(std::count(link_->commands.begin(), link_->commands.end(), 175), 1);
+  EXPECT_EQ(Number("TOTRST1_LOCAL"), 0);
+  EXPECT_NEAR(ReadBack("TOTSUM1"), 0, 1e-6);
+  // The selector back at 0: editing it again does nothing.
+  link_->commands.clear();
+  session_->Write("TOTRST1_LOCAL", ddc::Variant::i16(0));
+  EXPECT_TRUE(link_->commands.empty());
+}
+
+TEST_F(DeviceTest, TrimOfBothOutputsWritesTheEnteredMeterValue) {
+  OpenServiceAccess();
+  for (auto [selector, value] : {std::pair{"CURROUTPADJSEL", "CURROUTPADJVAL"},
+                                 std::pair{"CURROUTPADJSEL2", "CURROUTPADJVAL2"}}) {
+    SCOPED_TRACE(selector);
+    auto ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"4.02"});
+    host_.Context().methods.ui = ui;
+    session_->Write(selector, ddc::Variant::text("4 mA"));
+    EXPECT_NEAR(ReadBack(value), 4.02, 1e-5);
+    const auto& transcript = ui->Transcript();
+    ASSERT_GE(transcript.size(), 3u);
+    EXPECT_NE(transcript[0].find("WARN"), std::string::npos) << transcript[0];
+  }
+}
+
+TEST_F(DeviceTest, AbortInTheMiddleOfATrimSendsNoAdjustment) {
+  OpenServiceAccess();
+  auto ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"4.5"});
+  MethodSession& methods = host_.Context().methods;
+  methods.ui = ui;
+  host_.SetValue("CURROUTPADJSEL", ddc::Variant::i16(1));
+  methods.events = 0;
+  methods.abort_at = 3;  // the send of 174, WARN, then CONNECT
+  link_->commands.clear();
+  session_->RunMethod("TrimmCurrOutp1");
+  methods.abort_at.reset();
+  EXPECT_EQ(link_->commands, std::vector<int>{174});
+  ASSERT_FALSE(ui->Transcript().empty());
+  EXPECT_NE(ui->Transcript().back().find("NOTE"), std::string::npos);  // return_to_normal
+}
+
+TEST_F(DeviceTest, ARefusedWriteKeepsTheHostsValue) {
+  OpenServiceAccess();
+  const double before = ReadBack("CURROUTPTIMECONST");
+  // The device's lock closes behind the host's back.
+  host_.SetValue("varIdx11", ddc::Variant::i16(1646));
+  session_->Send(175, [this](const std::string& name) {
+    return name == "HMIACCESSCODE" ? ddc::Variant::i16(4242) : Value(name);
+  });
+  host_.SetValue("HMISTATELOCKING", ddc::Variant::i16(2));
+  EXPECT_THROW(session_->Write("CURROUTPTIMECONST", ddc::Variant::f64(before + 1)), DeviceError);
+  EXPECT_EQ(Number("CURROUTPTIMECONST"), before);
+}
+
+}  // namespace
+}  // namespace ddhost
