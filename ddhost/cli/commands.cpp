@@ -1,6 +1,8 @@
 // The subcommands of ddhost: loading the component, running requests, printing answers.
 #include "commands.hpp"
 
+#include "device_run.hpp"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,61 +30,6 @@ namespace ddhost::cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-/// A loaded component. Members are released in reverse order, so the module's objects go before
-/// the module itself.
-struct Component {
-  std::shared_ptr<ddc::Module> module;
-  std::string prefix;
-  Ref<ddc::IDDDataModel> model;
-  Ref<ddc::IKernelInformation> info;
-};
-
-fs::path ModulePath(const GlobalOptions& globals) {
-  return globals.module.empty() ? DefaultModulePath() : fs::path(globals.module);
-}
-
-std::shared_ptr<ddc::Module> LoadModule(const GlobalOptions& globals) {
-  try {
-    return ddc::Module::Load(ModulePath(globals));
-  } catch (const ddc::ModuleError& e) {
-    throw ddc::ModuleError(std::string(e.what()) + "; choose the module with --module PATH");
-  }
-}
-
-// The program ids are "<prefix>.DDDataModel" and "<prefix>.KernelInformation"; the prefix is the
-// module's internal name.
-std::string ComponentPrefix(const ddc::Module& module) {
-  try {
-    std::optional<std::string> name = module.Resources().Version().String("InternalName");
-    if (name && !name->empty()) return *name;
-  } catch (const ddc::ResourceError&) {
-    // A module without a readable version record is still named by its file.
-  }
-  return module.Path().stem().string();
-}
-
-Component LoadComponent(const GlobalOptions& globals, bool with_data_model) {
-  Component component;
-  component.module = LoadModule(globals);
-  component.prefix = ComponentPrefix(*component.module);
-  if (with_data_model) {
-    component.model =
-        component.module->Create<ddc::IDDDataModel>(component.prefix + ".DDDataModel");
-  }
-  component.info =
-      component.module->Create<ddc::IKernelInformation>(component.prefix + ".KernelInformation");
-  return component;
-}
-
-void AttachComponent(Host& host, const Component& component) {
-  try {
-    host.Attach(component.model);
-  } catch (const std::exception& e) {
-    throw ddc::ModuleError(component.module->Path().string() +
-                           ": registering the items failed: " + e.what());
-  }
-}
 
 std::vector<NamedValue> GatherValues(const ValueOptions& options) {
   std::vector<NamedValue> given;
@@ -127,10 +74,6 @@ std::vector<std::int32_t> PluralKinds(const std::vector<std::string>& words) {
 
 std::string Dump(const Json& doc) {
   return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-void PrintNotes(const Host& host) {
-  for (const std::string& note : host.Notes()) std::cerr << "ddhost: note: " << note << '\n';
 }
 
 Json IconJson(const Ref<ddc::Picture>& picture) {
@@ -258,105 +201,6 @@ std::vector<ddc::ClassRegistration> ClassesOf(const ddc::ComponentRegistry& regi
   return out;
 }
 
-/// The configuration a state holds, without what the device counts as time passes: a change of
-/// it is what makes the state worth saving after a command.
-sim::DeviceState Configuration(sim::DeviceState state) {
-  state.total1 = state.total2 = state.inventory1 = state.inventory2 = 0;
-  state.operating_seconds = state.seconds_since_reset = 0;
-  return state;
-}
-
-/// The simulated device with its state file; it saves the state after every request that
-/// changed the configuration.
-class SimulatedDevice final : public hart::Link {
- public:
-  explicit SimulatedDevice(fs::path file) : file_(std::move(file)) {
-    sim::DeviceState state;
-    try {
-      state = sim::Load(file_);
-    } catch (const sim::StateError& e) {
-      throw InputError(std::string(e.what()) +
-                       "; mend or remove the state file, or choose another with --device "
-                       "sim://PATH");
-    }
-    polling_address_ = state.polling_address;
-    saved_ = Configuration(state);
-    device_ = std::make_shared<sim::Corvane80>(std::make_shared<sim::RealClock>(), state);
-    link_ = std::make_unique<sim::DeviceLink>(device_);
-  }
-
-  std::vector<std::uint8_t> Transact(std::span<const std::uint8_t> request) override {
-    std::vector<std::uint8_t> reply = link_->Transact(request);
-    sim::DeviceState state = device_->State();
-    sim::DeviceState configuration = Configuration(state);
-    if (!(configuration == saved_)) {
-      std::error_code error;
-      if (!file_.parent_path().empty()) fs::create_directories(file_.parent_path(), error);
-      try {
-        sim::Save(state, file_);
-      } catch (const sim::StateError& e) {
-        throw hart::LinkError(std::string("the simulated device could not keep its state: ") +
-                              e.what());
-      }
-      saved_ = std::move(configuration);
-    }
-    return reply;
-  }
-
-  std::uint8_t polling_address() const { return polling_address_; }
-
- private:
-  fs::path file_;
-  std::shared_ptr<sim::Corvane80> device_;
-  std::unique_ptr<sim::DeviceLink> link_;
-  sim::DeviceState saved_;
-  std::uint8_t polling_address_ = 0;
-};
-
-std::shared_ptr<SimulatedDevice> OpenDevice(const GlobalOptions& globals) {
-  const std::string& uri = globals.device;
-  if (uri.empty()) return std::make_shared<SimulatedDevice>(DefaultSimStateFile());
-  constexpr std::string_view kSim = "sim://";
-  if (uri.rfind(kSim, 0) == 0) {
-    const std::string path = uri.substr(kSim.size());
-    if (path.empty()) {
-      throw InputError("--device sim:// needs the state file's path, e.g. sim:///tmp/cv80.json");
-    }
-    return std::make_shared<SimulatedDevice>(path);
-  }
-  const auto scheme = uri.find("://");
-  throw InputError("--device " + uri + ": " +
-                   (scheme == std::string::npos
-                        ? std::string("not a device address")
-                        : "the scheme " + uri.substr(0, scheme) + ":// is not supported yet") +
-                   "; use sim://PATH for the simulated device, or leave --device out for the "
-                   "built-in one");
-}
-
-hart::FrameObserver FrameLogger(const GlobalOptions& globals) {
-  if (!globals.log_frames) return nullptr;
-  return [](bool sent, std::span<const std::uint8_t> frame) {
-    std::cerr << (sent ? "tx " : "rx ") << hart::DescribeFrame(frame) << '\n';
-  };
-}
-
-/// A host with the component attached and a session with the device, connected.
-struct DeviceRun {
-  Component component;
-  Host host;
-  std::shared_ptr<SimulatedDevice> device;
-  std::unique_ptr<DeviceSession> session;
-};
-
-void OpenDeviceRun(DeviceRun& run, const GlobalOptions& globals) {
-  run.device = OpenDevice(globals);
-  run.host.Context().methods.language = *SectionForLanguage(globals.lang);
-  run.component = LoadComponent(globals, true);
-  AttachComponent(run.host, run.component);
-  run.session = std::make_unique<DeviceSession>(run.host, run.device, FrameLogger(globals));
-  run.session->Connect(run.device->polling_address());
-}
-
 std::optional<std::string> EnumerationText(const HostVariableItem& variable) {
   const HostVariableType& type = *variable.type();
   const double value =
@@ -378,11 +222,6 @@ std::optional<std::string> EnumerationText(const HostVariableItem& variable) {
     return text;
   }
   return std::nullopt;
-}
-
-int ReportDeviceError(const DeviceError& e) {
-  std::cerr << "ddhost: " << e.what() << '\n';
-  return kExitDevice;
 }
 
 /// A value as people read it: a single float to the seven digits it carries.

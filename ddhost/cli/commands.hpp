@@ -67,6 +67,15 @@ struct RunArgs {
   std::optional<int> abort_at;
 };
 
+struct UploadArgs {
+  std::string output;
+};
+
+struct DownloadArgs {
+  std::string file;
+  bool dry_run = false;
+};
+
 /// The state file of the built-in simulated device: $XDG_STATE_HOME/ddhost/sim-state.json, else
 /// ~/.local/state/ddhost/sim-state.json. Throws InputError when neither folder is known.
 std::filesystem::path DefaultSimStateFile();
@@ -82,8 +91,12 @@ int RunMenu(const GlobalOptions& globals, const MenuArgs& args);
 int RunRead(const GlobalOptions& globals, const ReadArgs& args);
 int RunWrite(const GlobalOptions& globals, const WriteArgs& args);
 int RunMethod(const GlobalOptions& globals, const RunArgs& args);
+int RunUpload(const GlobalOptions& globals, const UploadArgs& args);
+int RunDownload(const GlobalOptions& globals, const DownloadArgs& args);
 int RunRegister(const GlobalOptions& globals);
 int RunUnregister(const GlobalOptions& globals);
 int RunList(bool json);
+/// ddhost without a subcommand: identity, decoded status, measured values and the top menus.
+int RunOverview(const GlobalOptions& globals);
 
 }  // namespace ddhost::cli

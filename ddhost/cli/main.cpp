@@ -41,7 +41,9 @@ bool ServiceAccessCodeUsable() {
 
 int main(int argc, char** argv) {
   if (!ServiceAccessCodeUsable()) return kExitUsage;
-  CLI::App app{"ddhost: the reference host for device-description components"};
+  CLI::App app{
+      "ddhost: the reference host for device-description components. Without a subcommand it "
+      "shows an overview of the device"};
   app.set_version_flag("--version", "ddhost " DDHOST_VERSION);
   app.require_subcommand(0, 1);
   // Global options may also follow the subcommand.
@@ -137,6 +139,20 @@ int main(int argc, char** argv) {
       run->add_option("--abort-at", run_abort_at, "Abort from the N-th dialogue or send on")
           ->type_name("N");
 
+  UploadArgs upload_args;
+  CLI::App* upload = app.add_subcommand(
+      "upload", "Save the device's configuration (the upload menu's values) to a file");
+  upload->add_option("-o,--output", upload_args.output, "The configuration file to write")
+      ->type_name("FILE")
+      ->required();
+
+  DownloadArgs download_args;
+  CLI::App* download = app.add_subcommand(
+      "download", "Restore a configuration file to the device (the whole file is checked first)");
+  download->add_option("FILE", download_args.file, "A file that ddhost upload wrote")->required();
+  download->add_flag("--dry-run", download_args.dry_run,
+                     "Show what would be written; send nothing but reads");
+
   CLI::App* reg = app.add_subcommand("register", "Register the module's classes");
   CLI::App* unreg = app.add_subcommand("unregister", "Remove the module's classes");
 
@@ -168,13 +184,12 @@ int main(int argc, char** argv) {
     if (*read) return RunRead(globals, read_args);
     if (*write) return RunWrite(globals, write_args);
     if (*run) return RunMethod(globals, run_args);
+    if (*upload) return RunUpload(globals, upload_args);
+    if (*download) return RunDownload(globals, download_args);
     if (*reg) return RunRegister(globals);
     if (*unreg) return RunUnregister(globals);
     if (*list) return RunList(list_json);
-    std::cerr << "ddhost: give a subcommand: info, items, describe, menu, trace, read, write, run, "
-                 "register, "
-                 "unregister or list (see ddhost --help)\n";
-    return kExitUsage;
+    return RunOverview(globals);
   } catch (const std::exception& e) {
     // Bad input, an unusable module or registry, and a host refusal are the user's to mend.
     if (IsUsageError(e)) {

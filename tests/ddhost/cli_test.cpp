@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -216,7 +217,7 @@ TEST_F(Cli, AMalformedServiceAccessCodeSettingIsRefusedWithoutShowingIt) {
 }
 
 TEST_F(Cli, UsageErrorsAndHelp) {
-  EXPECT_EQ(Run({}).status, 2);
+  EXPECT_EQ(Run({"--lang", "xx"}).status, 2);
   EXPECT_EQ(Run({"frobnicate"}).status, 2);
   EXPECT_EQ(Run({"trace", "variable"}).status, 2);
   for (const char* command :
@@ -312,6 +313,35 @@ TEST_F(Cli, MenuReadShowsLiveValues) {
   EXPECT_EQ(both.status, 2);
 }
 
+TEST_F(Cli, UploadThenDownloadCarriesTheConfigurationToAnotherDevice) {
+  const std::string first = "sim://" + (dir_ / "first.json").string();
+  const std::string second = "sim://" + (dir_ / "second.json").string();
+  const std::string file = (dir_ / "configuration.json").string();
+  ASSERT_EQ(Run({"write", "HMIACCESSCODE=0", "--device", first}).status, 0);
+  ASSERT_EQ(Run({"write", "tag=LINE-7", "SYSUNITMASSFLOW=t/h", "--device", first}).status, 0);
+  Result upload = Run({"upload", "-o", file, "--device", first});
+  ASSERT_EQ(upload.status, 0) << upload.err;
+  ASSERT_TRUE(fs::exists(file));
+
+  Result dry = Run({"download", file, "--dry-run", "--device", second});
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_NE(dry.out.find("would write tag"), std::string::npos) << dry.out;
+  EXPECT_NE(Run({"read", "tag", "--device", second}).out.find("tag = CV80"), std::string::npos);
+
+  Result download = Run({"download", file, "--device", second});
+  ASSERT_EQ(download.status, 0) << download.err;
+  Result read = Run({"read", "tag", "SYSUNITMASSFLOW", "HMISTATELOCKING", "--device", second});
+  EXPECT_NE(read.out.find("tag = LINE-7"), std::string::npos) << read.out;
+  EXPECT_NE(read.out.find("(t/h)"), std::string::npos) << read.out;
+  // The lock is back where it was before the download.
+  EXPECT_NE(read.out.find("HMISTATELOCKING = 0"), std::string::npos) << read.out;
+
+  std::ofstream(dir_ / "broken.json") << "{ not json";
+  Result broken = Run({"download", (dir_ / "broken.json").string(), "--device", second});
+  EXPECT_EQ(broken.status, 2);
+  EXPECT_NE(broken.err.find("nothing was written"), std::string::npos) << broken.err;
+}
+
 TEST_F(Cli, RunTrimsWithScriptedAnswersAndLogsFrames) {
   const std::string device = "sim://" + (dir_ / "device.json").string();
   ASSERT_EQ(Run({"write", "HMIACCESSCODE=0", "--device", device}).status, 0);
@@ -321,6 +351,85 @@ TEST_F(Cli, RunTrimsWithScriptedAnswersAndLogsFrames) {
   EXPECT_NE(run.err.find("rx FF FF"), std::string::npos);
   Result missing = Run({"run", "NoSuchMethod", "--device", device});
   EXPECT_EQ(missing.status, 2);
+}
+
+// Without a subcommand ddhost shows the device: identity, status, measured values, the top menus.
+TEST_F(Cli, OverviewShowsIdentityValuesAndTheTopMenus) {
+  const fs::path state = dir_ / "device.json";
+  Result r = Run({"--device", "sim://" + state.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* expected : {"Identity\n", "  Manufacturer ", "CV80", "CORIOLIS FLOW",
+                               "Device status\n  no status bit set\n", "Observe\n", " kg/h\n",
+                               "Online\n", "  Device Data >\n"}) {
+    EXPECT_NE(r.out.find(expected), std::string::npos) << expected << " missing in\n" << r.out;
+  }
+  // Within a block every value starts in one column, whatever the lengths of the labels.
+  const auto observe = r.out.find("Observe\n");
+  ASSERT_NE(observe, std::string::npos);
+  std::istringstream lines(r.out.substr(observe));
+  std::string line;
+  std::getline(lines, line);
+  std::set<std::size_t> columns;
+  while (std::getline(lines, line) && !line.empty()) {
+    const auto gap = line.find("  ", 2);
+    ASSERT_NE(gap, std::string::npos) << line;
+    columns.insert(line.find_first_not_of(' ', gap));
+  }
+  EXPECT_EQ(columns.size(), 1u) << r.out;
+  // Looking is not changing: the device's state file is not written.
+  EXPECT_FALSE(fs::exists(state));
+  EXPECT_EQ(r.err, "");
+
+  // The built-in device lives under XDG_STATE_HOME.
+  Result builtin = Run({}, "XDG_STATE_HOME=" + Quoted(dir_.string()));
+  EXPECT_EQ(builtin.status, 0) << builtin.err;
+  EXPECT_NE(builtin.out.find("CV80"), std::string::npos);
+
+  Result other = Run({"--device", "hart-ip://10.0.0.1"});
+  EXPECT_EQ(other.status, 2);
+  EXPECT_NE(other.err.find("not supported yet"), std::string::npos) << other.err;
+  EXPECT_EQ(other.out, "");
+}
+
+TEST_F(Cli, OverviewDecodesTheStatusOfASimulatedCurrent) {
+  const std::string device = "sim://" + (dir_ / "device.json").string();
+  ASSERT_EQ(Run({"write", "HMIACCESSCODE=0", "--device", device}).status, 0);
+  Result sim = Run({"write", "CURROUTPSIMMODE=1", "--device", device});
+  ASSERT_EQ(sim.status, 0) << sim.err;
+  Result r = Run({"--device", device});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* expected :
+       {"  loop current fixed ", "in fixed mode", "  more status available ",
+        "Additional device status (command 48)\n", "  STATUS 14  SIM.CURR.OUT 1\n"}) {
+    EXPECT_NE(r.out.find(expected), std::string::npos) << expected << " missing in\n" << r.out;
+  }
+  EXPECT_EQ(r.out.find("loop current saturated"), std::string::npos) << r.out;
+}
+
+TEST_F(Cli, OverviewLabelsFollowTheLanguage) {
+  const std::string device = "sim://" + (dir_ / "device.json").string();
+  struct Case {
+    const char* lang;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"de", {"  Hersteller ", "Gerätestatus\n", "Beobachten\n"}, {"Manufacturer", "Observe\n"}},
+      {"fr", {"  Fabricant ", "Exploitation\n"}, {"Manufacturer", "Online\n"}},
+      // Italian has no texts of its own here: English stands in.
+      {"it", {"  Manufacturer ", "Device status\n", "Observe\n"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    Result r = Run({"--lang", c.lang, "--device", device});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const std::string& text : c.present) {
+      EXPECT_NE(r.out.find(text), std::string::npos) << text << " missing in\n" << r.out;
+    }
+    for (const std::string& text : c.absent) {
+      EXPECT_EQ(r.out.find(text), std::string::npos) << text << " found in\n" << r.out;
+    }
+  }
 }
 
 }  // namespace

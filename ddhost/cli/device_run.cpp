@@ -1,0 +1,153 @@
+// The start of every device command: the component, the host and the session with the device.
+#include "device_run.hpp"
+
+#include <iostream>
+#include <string_view>
+
+#include "ddhost/session.hpp"
+#include "ddhost/values.hpp"
+#include "hart/frame.hpp"
+
+namespace ddhost::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path ModulePath(const GlobalOptions& globals) {
+  return globals.module.empty() ? DefaultModulePath() : fs::path(globals.module);
+}
+
+// The program ids are "<prefix>.DDDataModel" and "<prefix>.KernelInformation"; the prefix is the
+// module's internal name.
+std::string ComponentPrefix(const ddc::Module& module) {
+  try {
+    std::optional<std::string> name = module.Resources().Version().String("InternalName");
+    if (name && !name->empty()) return *name;
+  } catch (const ddc::ResourceError&) {
+    // A module without a readable version record is still named by its file.
+  }
+  return module.Path().stem().string();
+}
+
+/// The configuration a state holds, without what the device counts as time passes: a change of
+/// it is what makes the state worth saving after a command.
+sim::DeviceState Configuration(sim::DeviceState state) {
+  state.total1 = state.total2 = state.inventory1 = state.inventory2 = 0;
+  state.operating_seconds = state.seconds_since_reset = 0;
+  return state;
+}
+
+}  // namespace
+
+std::shared_ptr<ddc::Module> LoadModule(const GlobalOptions& globals) {
+  try {
+    return ddc::Module::Load(ModulePath(globals));
+  } catch (const ddc::ModuleError& e) {
+    throw ddc::ModuleError(std::string(e.what()) + "; choose the module with --module PATH");
+  }
+}
+
+SimulatedDevice::SimulatedDevice(fs::path file, bool keeps_state)
+    : file_(std::move(file)), keeps_state_(keeps_state) {
+  sim::DeviceState state;
+  try {
+    state = sim::Load(file_);
+  } catch (const sim::StateError& e) {
+    throw InputError(std::string(e.what()) +
+                     "; mend or remove the state file, or choose another with --device "
+                     "sim://PATH");
+  }
+  polling_address_ = state.polling_address;
+  saved_ = Configuration(state);
+  device_ = std::make_shared<sim::Corvane80>(std::make_shared<sim::RealClock>(), state);
+  link_ = std::make_unique<sim::DeviceLink>(device_);
+}
+
+std::vector<std::uint8_t> SimulatedDevice::Transact(std::span<const std::uint8_t> request) {
+  std::vector<std::uint8_t> reply = link_->Transact(request);
+  if (!keeps_state_) return reply;
+  sim::DeviceState state = device_->State();
+  sim::DeviceState configuration = Configuration(state);
+  if (!(configuration == saved_)) {
+    std::error_code error;
+    if (!file_.parent_path().empty()) fs::create_directories(file_.parent_path(), error);
+    try {
+      sim::Save(state, file_);
+    } catch (const sim::StateError& e) {
+      throw hart::LinkError(std::string("the simulated device could not keep its state: ") +
+                            e.what());
+    }
+    saved_ = std::move(configuration);
+  }
+  return reply;
+}
+
+Component LoadComponent(const GlobalOptions& globals, bool with_data_model) {
+  Component component;
+  component.module = LoadModule(globals);
+  component.prefix = ComponentPrefix(*component.module);
+  if (with_data_model) {
+    component.model =
+        component.module->Create<ddc::IDDDataModel>(component.prefix + ".DDDataModel");
+  }
+  component.info =
+      component.module->Create<ddc::IKernelInformation>(component.prefix + ".KernelInformation");
+  return component;
+}
+
+void AttachComponent(Host& host, const Component& component) {
+  try {
+    host.Attach(component.model);
+  } catch (const std::exception& e) {
+    throw ddc::ModuleError(component.module->Path().string() +
+                           ": registering the items failed: " + e.what());
+  }
+}
+
+void PrintNotes(const Host& host) {
+  for (const std::string& note : host.Notes()) std::cerr << "ddhost: note: " << note << '\n';
+}
+
+std::shared_ptr<SimulatedDevice> OpenDevice(const GlobalOptions& globals, bool keeps_state) {
+  const std::string& uri = globals.device;
+  if (uri.empty()) return std::make_shared<SimulatedDevice>(DefaultSimStateFile(), keeps_state);
+  constexpr std::string_view kSim = "sim://";
+  if (uri.rfind(kSim, 0) == 0) {
+    const std::string path = uri.substr(kSim.size());
+    if (path.empty()) {
+      throw InputError("--device sim:// needs the state file's path, e.g. sim:///tmp/cv80.json");
+    }
+    return std::make_shared<SimulatedDevice>(path, keeps_state);
+  }
+  const auto scheme = uri.find("://");
+  throw InputError("--device " + uri + ": " +
+                   (scheme == std::string::npos
+                        ? std::string("not a device address")
+                        : "the scheme " + uri.substr(0, scheme) + ":// is not supported yet") +
+                   "; use sim://PATH for the simulated device, or leave --device out for the "
+                   "built-in one");
+}
+
+hart::FrameObserver FrameLogger(const GlobalOptions& globals) {
+  if (!globals.log_frames) return nullptr;
+  return [](bool sent, std::span<const std::uint8_t> frame) {
+    std::cerr << (sent ? "tx " : "rx ") << hart::DescribeFrame(frame) << '\n';
+  };
+}
+
+void OpenDeviceRun(DeviceRun& run, const GlobalOptions& globals, bool keeps_state) {
+  run.device = OpenDevice(globals, keeps_state);
+  run.host.Context().methods.language = *SectionForLanguage(globals.lang);
+  run.component = LoadComponent(globals, true);
+  AttachComponent(run.host, run.component);
+  run.session = std::make_unique<DeviceSession>(run.host, run.device, FrameLogger(globals));
+  run.session->Connect(run.device->polling_address());
+}
+
+int ReportDeviceError(const DeviceError& e) {
+  std::cerr << "ddhost: " << e.what() << '\n';
+  return kExitDevice;
+}
+
+}  // namespace ddhost::cli

@@ -1,0 +1,77 @@
+// What every device command of ddhost starts with: the component loaded and attached to a host,
+// and a session with the device over its link.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "commands.hpp"
+#include "ddc/data_model.hpp"
+#include "ddc/module.hpp"
+#include "ddhost/device.hpp"
+#include "ddhost/host.hpp"
+#include "hart/link.hpp"
+#include "sim/device.hpp"
+#include "sim/state.hpp"
+
+namespace ddhost::cli {
+
+/// A loaded component. Members are released in reverse order, so the module's objects go before
+/// the module itself.
+struct Component {
+  std::shared_ptr<ddc::Module> module;
+  std::string prefix;
+  Ref<ddc::IDDDataModel> model;
+  Ref<ddc::IKernelInformation> info;
+};
+
+/// The module --module names, else the one beside ddhost.
+std::shared_ptr<ddc::Module> LoadModule(const GlobalOptions& globals);
+Component LoadComponent(const GlobalOptions& globals, bool with_data_model);
+void AttachComponent(Host& host, const Component& component);
+
+/// The simulated device with its state file. A device that keeps its state saves it after every
+/// request that changed the configuration; one opened only to look at it never writes the file.
+class SimulatedDevice final : public hart::Link {
+ public:
+  SimulatedDevice(std::filesystem::path file, bool keeps_state);
+  std::vector<std::uint8_t> Transact(std::span<const std::uint8_t> request) override;
+  std::uint8_t polling_address() const { return polling_address_; }
+
+ private:
+  std::filesystem::path file_;
+  bool keeps_state_;
+  std::shared_ptr<sim::Corvane80> device_;
+  std::unique_ptr<sim::DeviceLink> link_;
+  sim::DeviceState saved_;
+  std::uint8_t polling_address_ = 0;
+};
+
+/// The device --device names: the built-in simulated device without it, sim://PATH for one
+/// with its state in PATH. Throws InputError for anything else.
+std::shared_ptr<SimulatedDevice> OpenDevice(const GlobalOptions& globals, bool keeps_state = true);
+
+/// Prints every frame on stderr with --log-frames; nothing otherwise.
+hart::FrameObserver FrameLogger(const GlobalOptions& globals);
+
+/// A host with the component attached and a session with the device, connected.
+struct DeviceRun {
+  Component component;
+  Host host;
+  std::shared_ptr<SimulatedDevice> device;
+  std::unique_ptr<DeviceSession> session;
+};
+
+void OpenDeviceRun(DeviceRun& run, const GlobalOptions& globals, bool keeps_state = true);
+
+/// The host's notes on stderr.
+void PrintNotes(const Host& host);
+
+/// A device error on stderr; the exit status for it.
+int ReportDeviceError(const DeviceError& e);
+
+}  // namespace ddhost::cli

@@ -1,0 +1,98 @@
+// Configuration backup and restore: what an upload reads into a configuration file, and how a
+// download checks such a file against the connected device before writing it back.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ddc/data_model.hpp"
+#include "ddhost/describe.hpp"
+#include "ddhost/device.hpp"
+
+namespace ddhost {
+
+inline constexpr const char* kConfigurationFormat = "ddhost-configuration";
+inline constexpr int kConfigurationVersion = 1;
+
+/// Called after each item of an upload with the items done and the items in all.
+using UploadProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+/// The variables an upload saves: the valid variables of UploadMenuDTM and the identification
+/// texts of UPLOAD_MENU_DTM, each once, in menu order.
+std::vector<std::string> UploadVariables(Host& host);
+
+/// Reads every upload variable from the connected device and returns the configuration document.
+/// Throws DeviceError when any variable cannot be read: a backup with gaps would restore a
+/// different device than the one it was taken from.
+Json Upload(DeviceSession& session, const Ref<ddc::IKernelInformation>& info,
+            const UploadProgress& progress = nullptr);
+
+/// Writes the document beside `file` first and renames it over `file`, so that a reader never
+/// sees half a file. Throws InputError naming the file when that fails.
+void WriteConfigurationFile(const Json& doc, const std::filesystem::path& file);
+
+/// The order a download writes in: lower first. Unit selectors come before everything whose
+/// range or unit they set, assignments before the outputs they route, modes and switches before
+/// the values they make valid; the rest keep the file's order.
+int WriteRank(const std::string& name);
+
+/// One value of a checked configuration file.
+struct PlannedValue {
+  enum class Action { Write, Unchanged, Skip };
+  std::string name;
+  /// The value as the variable holds it (enumeration texts turned into codes).
+  ddc::Variant value;
+  /// The device's value before the download; nothing when the device's configuration made the
+  /// variable invalid, so that it was not read.
+  std::optional<ddc::Variant> device_value;
+  Action action = Action::Write;
+  /// Why a value is skipped.
+  std::string reason;
+};
+
+struct DownloadPlan {
+  /// Every reason the file is refused; nothing may be written when there is one.
+  std::vector<std::string> problems;
+  /// What the user should know but does not stop the download (another device id, ...).
+  std::vector<std::string> notes;
+  /// In write order.
+  std::vector<PlannedValue> values;
+};
+
+/// Checks the whole file against the connected device: format, identity, description version,
+/// names, and every value under the configuration the file sets, at the access level the
+/// download opens. Sends only reads. Leaves the host's values as the device has them.
+DownloadPlan PlanDownload(DeviceSession& session, const Ref<ddc::IKernelInformation>& info,
+                          const std::filesystem::path& file);
+
+struct DownloadOutcome {
+  enum class Result { Written, Unchanged, Skipped, Refused };
+  std::string name;
+  Result result = Result::Unchanged;
+  ddc::Variant value;
+  /// The device's response text for a refusal, the reason for a skip.
+  std::string detail;
+};
+
+struct DownloadReport {
+  std::vector<DownloadOutcome> values;
+  /// What stopped the download before its end (a failed pre-download method, a lost link).
+  std::optional<std::string> error;
+  bool AnyRefused() const;
+};
+
+/// Writes a plan without problems: the pre-download method, each value that differs from the
+/// device's in plan order (a refusal is reported and the next value follows), and the
+/// post-download method in every case, so that the device's lock is back where it was.
+DownloadReport Download(DeviceSession& session, const DownloadPlan& plan);
+
+/// The English text of an enumeration value (bit enumerations: the set bits' texts joined by
+/// ", "); nothing for other types or an unknown code.
+std::optional<std::string> EnglishValueText(const HostVariableItem& variable,
+                                            const ddc::Variant& value);
+
+}  // namespace ddhost

@@ -1,0 +1,441 @@
+// Configuration backup and restore through the description's menus, commands and methods.
+#include "ddhost/configuration.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "ddhost/menu_tree.hpp"
+#include "ddhost/session.hpp"
+#include "ddhost/values.hpp"
+
+namespace ddhost {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUploadMenu = "UploadMenuDTM";
+constexpr const char* kIdentificationMenu = "UPLOAD_MENU_DTM";
+constexpr const char* kLockVariable = "HMISTATELOCKING";
+/// Writing the access code moves the lock that the download methods keep and restore.
+constexpr const char* kAccessCodeVariable = "HMIACCESSCODE";
+/// The access level the pre-download method opens with the private code: customer access.
+constexpr int kDownloadAccessLevel = 1;
+constexpr int kHighestAccessLevel = 3;
+
+/// The identity command 0 stores: the file's "device" object.
+constexpr const char* kIdentityVariables[] = {
+    "manufacturer_id",      "device_type",       "device_id",        "universal_revision",
+    "transmitter_revision", "software_revision", "hardware_revision"};
+
+Ref<HostVariableItem> VariableOf(Host& host, const std::string& name) {
+  Ref<HostItemEntry> entry = host.Find(name, ddc::kVariableKind);
+  return entry ? entry->As<HostVariableItem>() : nullptr;
+}
+
+ddc::Variant CurrentValue(Host& host, const std::string& name) {
+  Ref<HostVariableItem> variable = VariableOf(host, name);
+  return variable ? variable->CurrentValue() : ddc::Variant();
+}
+
+std::string IsoTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return buffer;
+}
+
+/// The variable's handling under the current values, after its attribute request.
+bool WritableNow(Host& host, const std::string& name) {
+  Ref<HostItemEntry> entry = host.Find(name, ddc::kVariableKind);
+  host.Prepare();
+  if (host.Run(ddc::kVariableKind, Op::Attrs, name, entry->item()).error) return false;
+  return entry->As<HostVariableItem>()->writable();
+}
+
+/// The lowest access level at which the handling allows writing; nothing when none does.
+std::optional<int> LowestWritableLevel(Host& host, const std::string& name) {
+  const ddc::Variant kept = CurrentValue(host, kLockVariable);
+  std::optional<int> found;
+  for (int level = 0; level <= kHighestAccessLevel && !found; ++level) {
+    host.SetValue(kLockVariable, ddc::Variant::i16(static_cast<std::int16_t>(level)));
+    if (WritableNow(host, name)) found = level;
+  }
+  host.SetValue(kLockVariable, kept);
+  return found;
+}
+
+bool SameValue(const ddc::Variant& a, const ddc::Variant& b) {
+  if (a.is_number() && b.is_number()) return a.to_number() == b.to_number();
+  if (a.is_text() && b.is_text()) {
+    // Packed texts come back padded with blanks.
+    auto trim = [](std::string text) {
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      return text;
+    };
+    return trim(a.as_text()) == trim(b.as_text());
+  }
+  return a.empty() && b.empty();
+}
+
+/// A raw value of the file; nothing for JSON that no variable can hold.
+std::optional<ddc::Variant> RawValue(const Json& raw) {
+  if (raw.is_string()) return ddc::Variant::text(raw.get<std::string>());
+  if (raw.is_number()) {
+    if (raw.is_number_float() && !std::isfinite(raw.get<double>())) return std::nullopt;
+    return ParseValue(raw.dump());
+  }
+  return std::nullopt;
+}
+
+struct FileValue {
+  std::string name;
+  ddc::Variant value;
+};
+
+/// The file's own checks, those that need no device: JSON, format, names and value shapes.
+/// Returns nothing when the file cannot be read as a configuration at all.
+std::optional<Json> ReadConfigurationDocument(const fs::path& file,
+                                              std::vector<std::string>& problems) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    problems.push_back(file.string() + " cannot be read (" + std::strerror(errno) +
+                       "); give the path of a configuration file that ddhost upload wrote");
+    return std::nullopt;
+  }
+  Json doc;
+  try {
+    doc = Json::parse(in);
+  } catch (const Json::exception& e) {
+    problems.push_back(file.string() + " is not valid JSON (" + e.what() +
+                       "); give a configuration file that ddhost upload wrote, unedited or "
+                       "mended");
+    return std::nullopt;
+  }
+  if (!doc.is_object()) {
+    problems.push_back(file.string() +
+                       " is not a JSON object; a configuration file is {\"format\": \"" +
+                       kConfigurationFormat + "\", ...}");
+    return std::nullopt;
+  }
+  return doc;
+}
+
+}  // namespace
+
+std::optional<std::string> EnglishValueText(const HostVariableItem& variable,
+                                            const ddc::Variant& value) {
+  const Ref<HostVariableType>& type = variable.type();
+  if (!type || !value.is_number()) return std::nullopt;
+  const double number = value.to_number();
+  if (type->code() == ddc::kEnumeratedType) {
+    for (const auto& [code, entry] : type->enum_entries()) {
+      if (static_cast<double>(code) == number && entry && entry->description()) {
+        return LocalizeText(*entry->description(), "en");
+      }
+    }
+    return std::nullopt;
+  }
+  if (type->code() == ddc::kBitEnumeratedType) {
+    std::string text;
+    const auto bits = static_cast<std::int64_t>(number);
+    for (const auto& [bit, entry] : type->bit_entries()) {
+      if ((bits & bit) == 0 || !entry || !entry->description()) continue;
+      if (!text.empty()) text += ", ";
+      text += LocalizeText(*entry->description(), "en");
+    }
+    return text;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> UploadVariables(Host& host) {
+  std::vector<std::string> names = TreeVariables(BuildMenuTree(host, kUploadMenu, "en"));
+  for (const std::string& name : TreeVariables(BuildMenuTree(host, kIdentificationMenu, "en"))) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+Json Upload(DeviceSession& session, const Ref<ddc::IKernelInformation>& info,
+            const UploadProgress& progress) {
+  Host& host = session.host();
+  const std::vector<std::string> names = UploadVariables(host);
+  // One reply carries several variables; those it brought need no request of their own.
+  std::set<std::string> read;
+  std::size_t done = 0;
+  for (const std::string& name : names) {
+    if (read.count(name) == 0) {
+      ReadReport report = session.Read({name});
+      if (!report.failed.empty()) {
+        throw DeviceError(name + " could not be read (" + report.failed.front().second +
+                          "); no configuration file was written");
+      }
+      read.insert(report.read.begin(), report.read.end());
+      read.insert(report.host_held.begin(), report.host_held.end());
+      read.insert(report.invalid.begin(), report.invalid.end());
+      read.insert(name);
+    }
+    ++done;
+    if (progress) progress(done, names.size());
+  }
+
+  Json device = Json::object();
+  for (const char* name : kIdentityVariables) {
+    device[name] = VariableOf(host, name) ? VariantJson(CurrentValue(host, name)) : Json();
+  }
+  const Json component = ComponentJson(info);
+  Json values = Json::object();
+  // A variable that reading showed invalid is left out: it means nothing in this configuration.
+  for (const std::string& name : UploadVariables(host)) {
+    Ref<HostVariableItem> variable = VariableOf(host, name);
+    const ddc::Variant value = variable->CurrentValue();
+    std::optional<std::string> text = EnglishValueText(*variable, value);
+    values[name] = {{"value", VariantJson(value)}, {"text", text ? Json(*text) : Json()}};
+  }
+  return {{"format", kConfigurationFormat},
+          {"version", kConfigurationVersion},
+          {"device", device},
+          {"description",
+           {{"manufacturer", component.is_null() ? Json() : component["manufacturer"]},
+            {"device", component.is_null() ? Json() : component["device"]},
+            {"version", component.is_null() ? Json() : component["version"]}}},
+          {"date", IsoTimeNow()},
+          {"values", values}};
+}
+
+void WriteConfigurationFile(const Json& doc, const fs::path& file) {
+  const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  std::string pattern = file.string() + ".XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) {
+    throw InputError("cannot create a file beside " + file.string() + " (" + std::strerror(errno) +
+                     "); choose a writable folder with -o FILE");
+  }
+  const fs::path temporary = pattern;
+  bool ok = true;
+  std::size_t written = 0;
+  while (ok && written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) written += static_cast<std::size_t>(n);
+  }
+  const int saved_errno = errno;
+  // mkstemp makes the file private; a configuration is no secret.
+  ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  std::error_code error;
+  if (ok) fs::rename(temporary, file, error);
+  if (!ok || error) {
+    fs::remove(temporary, error);
+    throw InputError("cannot write " + file.string() + " (" +
+                     (ok ? error.message() : std::string(std::strerror(saved_errno))) +
+                     "); choose a writable file with -o FILE");
+  }
+}
+
+int WriteRank(const std::string& name) {
+  auto has = [&](const char* part) { return name.find(part) != std::string::npos; };
+  if (name.rfind("SYSUNIT", 0) == 0) return 0;
+  if (has("ASSIGN")) return 1;
+  if (has("MODE") || has("SWITCH") || has("ENABLE")) return 2;
+  return 3;
+}
+
+DownloadPlan PlanDownload(DeviceSession& session, const Ref<ddc::IKernelInformation>& info,
+                          const fs::path& file) {
+  Host& host = session.host();
+  DownloadPlan plan;
+  std::optional<Json> doc = ReadConfigurationDocument(file, plan.problems);
+  if (!doc) return plan;
+
+  const Json& format = (*doc)["format"];
+  if (!format.is_string() || format.get<std::string>() != kConfigurationFormat) {
+    plan.problems.push_back(std::string("\"format\" is ") +
+                            (format.is_null() ? "missing" : format.dump()) + ", not \"" +
+                            kConfigurationFormat + "\": this is no configuration file of ddhost");
+  }
+  const Json& version = (*doc)["version"];
+  if (!version.is_number_integer() || version.get<int>() != kConfigurationVersion) {
+    plan.problems.push_back("\"version\" is " + (version.is_null() ? "missing" : version.dump()) +
+                            "; this ddhost reads version " + std::to_string(kConfigurationVersion) +
+                            " only");
+  }
+  const Json& device = (*doc)["device"];
+  for (const char* name : {"manufacturer_id", "device_type"}) {
+    const double connected = CurrentValue(host, name).to_number();
+    const Json& saved = device.is_object() && device.contains(name) ? device[name] : Json();
+    if (!saved.is_number() || saved.get<double>() != connected) {
+      plan.problems.push_back(std::string("the file's ") + name + " is " +
+                              (saved.is_null() ? "missing" : saved.dump()) +
+                              " but the connected device's is " + FormatNumber(connected) +
+                              ": the configuration belongs to another kind of device");
+    }
+  }
+  const Json& saved_id =
+      device.is_object() && device.contains("device_id") ? device["device_id"] : Json();
+  const double device_id = CurrentValue(host, "device_id").to_number();
+  if (saved_id.is_number() && saved_id.get<double>() != device_id) {
+    plan.notes.push_back("the file was uploaded from device id " + saved_id.dump() +
+                         ", the connected device is " + FormatNumber(device_id) +
+                         " (restoring to a replacement device)");
+  }
+  const Json component = ComponentJson(info);
+  const Json& description = (*doc)["description"];
+  const Json saved_version =
+      description.is_object() && description.contains("version") ? description["version"] : Json();
+  if (!component.is_null() && saved_version != component["version"]) {
+    plan.problems.push_back(
+        "the file was made with description version " +
+        (saved_version.is_null() ? std::string("(missing)") : saved_version.dump()) +
+        ", this component is version " + component["version"].dump() +
+        "; upload the configuration again with this component");
+  }
+
+  const Json& values = (*doc)["values"];
+  std::vector<FileValue> given;
+  if (!values.is_object()) {
+    plan.problems.push_back("the file has no \"values\" object");
+  } else {
+    for (const auto& [name, entry] : values.items()) {
+      if (!VariableOf(host, name)) {
+        plan.problems.push_back("\"" + name +
+                                "\" is no variable of this description; remove it from the file");
+        continue;
+      }
+      const Json raw = entry.is_object() && entry.contains("value") ? entry["value"] : entry;
+      std::optional<ddc::Variant> value = RawValue(raw);
+      if (!value) {
+        plan.problems.push_back(name + ": the value " + raw.dump() +
+                                " is neither a number nor a text");
+        continue;
+      }
+      given.push_back({name, *value});
+    }
+  }
+  if (given.empty()) return plan;
+
+  // The device's values decide what differs; the file's decide validity and ranges.
+  std::vector<std::string> names;
+  for (const FileValue& v : given) names.push_back(v.name);
+  ReadReport report = session.Read(names);
+  std::set<std::string> read(report.read.begin(), report.read.end());
+  read.insert(report.host_held.begin(), report.host_held.end());
+  std::map<std::string, ddc::Variant> kept;
+  for (const FileValue& v : given) kept[v.name] = CurrentValue(host, v.name);
+  kept[kLockVariable] = CurrentValue(host, kLockVariable);
+
+  for (const FileValue& v : given) host.SetValue(v.name, v.value);
+  host.SetValue(kLockVariable, ddc::Variant::i16(kDownloadAccessLevel));
+
+  for (const FileValue& v : given) {
+    PlannedValue planned;
+    planned.name = v.name;
+    planned.value = v.value;
+    if (read.count(v.name)) planned.device_value = kept[v.name];
+    if (v.name == kAccessCodeVariable || v.name == kLockVariable) {
+      planned.action = PlannedValue::Action::Skip;
+      planned.reason = "the download opens and restores the access lock itself";
+      plan.values.push_back(planned);
+      continue;
+    }
+    // What the device already holds it has accepted; only changes need the checks.
+    if (planned.device_value && SameValue(*planned.device_value, v.value)) {
+      planned.action = PlannedValue::Action::Unchanged;
+      plan.values.push_back(planned);
+      continue;
+    }
+    if (!WritableNow(host, v.name)) {
+      // Counted values (totalizer sums) and service settings move or need more than customer
+      // access; refusing the whole file for them would make a running device impossible to
+      // restore. They are left as the device has them and reported.
+      std::optional<int> level = LowestWritableLevel(host, v.name);
+      planned.action = PlannedValue::Action::Skip;
+      planned.reason = level ? "needs the access level " + std::to_string(*level) +
+                                   ", the download opens " + std::to_string(kDownloadAccessLevel) +
+                                   " (customer); write it with ddhost write after opening that "
+                                   "level"
+                             : "read-only at every access level";
+      plan.values.push_back(planned);
+      continue;
+    }
+    try {
+      planned.value = session.Validate(v.name, v.value);
+      planned.action = PlannedValue::Action::Write;
+      plan.values.push_back(planned);
+    } catch (const InputError& e) {
+      plan.problems.push_back(e.what());
+    } catch (const DeviceError& e) {
+      plan.problems.push_back(e.what());
+    }
+  }
+
+  for (const auto& [name, value] : kept) host.SetValue(name, value);
+  std::stable_sort(plan.values.begin(), plan.values.end(),
+                   [](const PlannedValue& a, const PlannedValue& b) {
+                     return WriteRank(a.name) < WriteRank(b.name);
+                   });
+  return plan;
+}
+
+bool DownloadReport::AnyRefused() const {
+  return std::any_of(values.begin(), values.end(), [](const DownloadOutcome& o) {
+    return o.result == DownloadOutcome::Result::Refused;
+  });
+}
+
+DownloadReport Download(DeviceSession& session, const DownloadPlan& plan) {
+  DownloadReport report;
+  try {
+    session.RunMethod("__DDC__pre_download");
+    for (const PlannedValue& planned : plan.values) {
+      DownloadOutcome outcome{planned.name, DownloadOutcome::Result::Unchanged, planned.value, ""};
+      if (planned.action == PlannedValue::Action::Skip) {
+        outcome.result = DownloadOutcome::Result::Skipped;
+        outcome.detail = planned.reason;
+      } else if (planned.action == PlannedValue::Action::Write) {
+        try {
+          session.WriteAll({{planned.name, planned.value}});
+          outcome.result = DownloadOutcome::Result::Written;
+        } catch (const DeviceError& e) {
+          if (!e.response_code()) throw;
+          outcome.result = DownloadOutcome::Result::Refused;
+          outcome.detail = e.what();
+        } catch (const InputError& e) {
+          // An earlier write changed what this value is checked against.
+          outcome.result = DownloadOutcome::Result::Refused;
+          outcome.detail = e.what();
+        }
+      }
+      report.values.push_back(std::move(outcome));
+    }
+  } catch (const std::exception& e) {
+    report.error = e.what();
+  }
+  for (std::size_t i = report.values.size(); report.error && i < plan.values.size(); ++i) {
+    report.values.push_back({plan.values[i].name, DownloadOutcome::Result::Skipped,
+                             plan.values[i].value, "not reached"});
+  }
+  try {
+    session.RunMethod("__DDC__post_download");
+  } catch (const std::exception& e) {
+    const std::string text = std::string("restoring the access lock failed: ") + e.what();
+    report.error = report.error ? *report.error + "; " + text : text;
+  }
+  return report;
+}
+
+}  // namespace ddhost

@@ -1,0 +1,240 @@
+// Configuration backup and restore between simulated devices through the real module.
+#include "ddhost/configuration.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hart/frame.hpp"
+#include "real_module.hpp"
+#include "sim/device.hpp"
+#include "sim/state.hpp"
+
+namespace ddhost {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A link to a simulated device that can stop answering after a number of transactions, or
+/// refuse one request of a command with an error response code.
+class FaultyLink final : public hart::Link {
+ public:
+  explicit FaultyLink(std::shared_ptr<sim::Corvane80> device) : link_(std::move(device)) {}
+  std::vector<std::uint8_t> Transact(std::span<const std::uint8_t> request) override {
+    hart::Frame frame = hart::DecodeFrame(request).frame;
+    if (answers_left && (*answers_left)-- == 0) throw hart::LinkError("no reply (test)");
+    commands.push_back(frame.command);
+    if (frame.command == refuse_command && ++seen_of_refused == refuse_nth) {
+      frame.type = hart::FrameType::Reply;
+      frame.data = {7, 0};  // in write-protect mode
+      return hart::EncodeFrame(frame);
+    }
+    return link_.Transact(request);
+  }
+
+  std::optional<int> answers_left;
+  int refuse_command = -1;
+  int refuse_nth = 0;
+  std::vector<int> commands;
+
+ private:
+  sim::DeviceLink link_;
+  int seen_of_refused = 0;
+};
+
+class ConfigurationTest : public testing::RealModuleTest {
+ protected:
+  void SetUp() override {
+    testing::RealModuleTest::SetUp();
+    if (IsSkipped()) return;
+    file_ = fs::temp_directory_path() /
+            ("ddhost_configuration_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
+    auto module = ddc::Module::Load(testing::kModuleFile);
+    module_ = module;
+    info_ = module->Create<ddc::IKernelInformation>("DDCAVL_H7K5Q0601.KernelInformation");
+    source_ = std::make_shared<sim::Corvane80>(std::make_shared<sim::SimulatedClock>());
+    sim::DeviceState other = sim::FactoryState();
+    other.tag = "OTHER";
+    other.descriptor = "SECOND DEVICE";
+    other.parameters["SYSUNITMASSFLOW"] = 3.0;
+    target_ = std::make_shared<sim::Corvane80>(std::make_shared<sim::SimulatedClock>(), other);
+  }
+  void TearDown() override {
+    session_.reset();
+    std::error_code error;
+    if (!file_.empty()) fs::remove(file_, error);
+  }
+
+  DeviceSession& Connect(const std::shared_ptr<sim::Corvane80>& device) {
+    session_.reset();
+    link_ = std::make_shared<FaultyLink>(device);
+    session_ = std::make_unique<DeviceSession>(host_, link_);
+    session_->Connect(6);
+    link_->commands.clear();
+    return *session_;
+  }
+
+  Json UploadFrom(const std::shared_ptr<sim::Corvane80>& device) {
+    return Upload(Connect(device), info_);
+  }
+
+  void WriteJson(const Json& doc) { std::ofstream(file_) << doc.dump(2); }
+
+  std::shared_ptr<ddc::Module> module_;
+  Ref<ddc::IKernelInformation> info_;
+  std::shared_ptr<sim::Corvane80> source_;
+  std::shared_ptr<sim::Corvane80> target_;
+  std::shared_ptr<FaultyLink> link_;
+  std::unique_ptr<DeviceSession> session_;
+  fs::path file_;
+};
+
+TEST_F(ConfigurationTest, UploadDownloadAndUploadAgainGiveTheSameValues) {
+  const Json first = UploadFrom(source_);
+  EXPECT_EQ(first["format"], kConfigurationFormat);
+  EXPECT_EQ(first["device"]["device_type"], sim::kDeviceType);
+  ASSERT_TRUE(first["values"].contains("SYSUNITMASSFLOW"));
+  ASSERT_TRUE(first["values"].contains("tag"));
+  EXPECT_TRUE(first["values"]["SYSUNITMASSFLOW"]["text"].is_string());
+  WriteConfigurationFile(first, file_);
+
+  DeviceSession& session = Connect(target_);
+  DownloadPlan plan = PlanDownload(session, info_, file_);
+  ASSERT_TRUE(plan.problems.empty()) << plan.problems.front();
+  // The unit selector goes before the values whose unit it sets.
+  std::size_t unit = plan.values.size(), last_plain = 0;
+  for (std::size_t i = 0; i < plan.values.size(); ++i) {
+    if (plan.values[i].name == "SYSUNITMASSFLOW") unit = i;
+    if (WriteRank(plan.values[i].name) == 3) last_plain = i;
+  }
+  EXPECT_LT(unit, last_plain);
+  DownloadReport report = Download(session, plan);
+  ASSERT_FALSE(report.error) << *report.error;
+  for (const DownloadOutcome& o : report.values) {
+    EXPECT_NE(o.result, DownloadOutcome::Result::Refused) << o.name << ": " << o.detail;
+  }
+  EXPECT_EQ(target_->State().tag.substr(0, 5), "CV80 ");
+
+  Json second = UploadFrom(target_);
+  // The download's own opening and closing of the lock enter access codes, which the device
+  // counts and echoes; those two are bookkeeping of the lock, not configuration.
+  Json expected = first;
+  for (const char* lock : {"HMIACCESSCODE", "HMIACCESSCODECOUNTER"}) {
+    expected["values"].erase(lock);
+    second["values"].erase(lock);
+  }
+  EXPECT_EQ(second["values"], expected["values"]);
+  EXPECT_EQ(second["device"]["device_type"], first["device"]["device_type"]);
+}
+
+TEST_F(ConfigurationTest, RefusedFilesListEveryProblemAndLeaveTheDeviceAsItWas) {
+  const Json good = UploadFrom(source_);
+  struct Case {
+    const char* what;
+    std::function<void(Json&)> change;
+    std::vector<std::string> problems;  // a word each listed problem must contain
+  };
+  const std::vector<Case> cases = {
+      {"wrong device type",
+       [](Json& d) { d["device"]["device_type"] = sim::kDeviceType + 1; },
+       {"device_type"}},
+      {"unknown name",
+       [](Json& d) {
+         d["values"]["NO_SUCH_VARIABLE"] = {{"value", 1}};
+       },
+       {"NO_SUCH_VARIABLE"}},
+      {"out-of-range value and an unknown name together",
+       [](Json& d) {
+         d["values"]["SYSUNITMASSFLOW"]["value"] = 999;
+         d["values"]["ALSO_UNKNOWN"] = 5;
+       },
+       {"SYSUNITMASSFLOW", "ALSO_UNKNOWN"}},
+      {"wrong format", [](Json& d) { d["format"] = "something-else"; }, {"format"}},
+      {"wrong version", [](Json& d) { d["version"] = 2; }, {"version"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json doc = good;
+    c.change(doc);
+    WriteJson(doc);
+    const sim::DeviceState before = target_->State();
+    DownloadPlan plan = PlanDownload(Connect(target_), info_, file_);
+    EXPECT_EQ(plan.problems.size(), c.problems.size());
+    for (const std::string& word : c.problems) {
+      EXPECT_TRUE(std::any_of(plan.problems.begin(), plan.problems.end(),
+                              [&](const std::string& p) { return p.find(word) != p.npos; }))
+          << word;
+    }
+    EXPECT_EQ(target_->State(), before);
+  }
+  std::ofstream(file_) << "{\"format\": \"ddhost-configuration\", \"values\": {";
+  const sim::DeviceState before = target_->State();
+  DownloadPlan plan = PlanDownload(Connect(target_), info_, file_);
+  ASSERT_EQ(plan.problems.size(), 1u);
+  EXPECT_NE(plan.problems[0].find("not valid JSON"), std::string::npos);
+  EXPECT_EQ(target_->State(), before);
+}
+
+TEST_F(ConfigurationTest, AnotherDeviceIdIsANoteNotARefusal) {
+  Json doc = UploadFrom(source_);
+  doc["device"]["device_id"] = 12345;
+  WriteJson(doc);
+  DownloadPlan plan = PlanDownload(Connect(target_), info_, file_);
+  EXPECT_TRUE(plan.problems.empty());
+  ASSERT_EQ(plan.notes.size(), 1u);
+  EXPECT_NE(plan.notes[0].find("12345"), std::string::npos);
+}
+
+TEST_F(ConfigurationTest, PlanningSendsNoWriteAndADeviceRefusalStillRestoresTheLock) {
+  WriteConfigurationFile(UploadFrom(source_), file_);
+  DeviceSession& session = Connect(target_);
+  const int write_command = session.FindCommand("SYSUNITMASSFLOW", true)->number;
+  const sim::DeviceState before = target_->State();
+  DownloadPlan plan = PlanDownload(session, info_, file_);
+  ASSERT_TRUE(plan.problems.empty()) << plan.problems.front();
+  EXPECT_EQ(std::count(link_->commands.begin(), link_->commands.end(), write_command), 0);
+  EXPECT_EQ(target_->State(), before);
+
+  // The pre-download method's access code is the first write; refuse the first value after it.
+  link_->refuse_command = write_command;
+  link_->refuse_nth = 2;
+  DownloadReport report = Download(session, plan);
+  EXPECT_FALSE(report.error);
+  EXPECT_TRUE(report.AnyRefused());
+  const auto refused = std::find_if(
+      report.values.begin(), report.values.end(),
+      [](const DownloadOutcome& o) { return o.result == DownloadOutcome::Result::Refused; });
+  ASSERT_NE(refused, report.values.end());
+  EXPECT_FALSE(refused->detail.empty());
+  EXPECT_EQ(target_->State().parameters.at("HMISTATELOCKING"),
+            before.parameters.at("HMISTATELOCKING"));
+  // Values after the refused one were still written.
+  EXPECT_EQ(target_->State().tag.substr(0, 5), "CV80 ");
+}
+
+TEST_F(ConfigurationTest, AnUploadThatLosesTheDeviceWritesNoFile) {
+  DeviceSession& session = Connect(source_);
+  link_->answers_left = 20;
+  EXPECT_THROW(
+      {
+        Json doc = Upload(session, info_);
+        WriteConfigurationFile(doc, file_);
+      },
+      DeviceError);
+  EXPECT_FALSE(fs::exists(file_));
+  for (const auto& entry : fs::directory_iterator(file_.parent_path())) {
+    EXPECT_EQ(entry.path().string().rfind(file_.string() + ".", 0), std::string::npos)
+        << entry.path();
+  }
+}
+
+}  // namespace
+}  // namespace ddhost
