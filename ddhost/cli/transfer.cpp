@@ -1,7 +1,9 @@
 // ddhost upload and download: configuration backup and restore against the device.
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -57,6 +59,27 @@ std::string Shown(const ddc::Variant& value) {
   return value.is_text() ? "\"" + value.as_text() + "\"" : value.to_string();
 }
 
+/// While it lives, SIGINT only raises a flag that the download looks at between values.
+class InterruptGuard {
+ public:
+  InterruptGuard() {
+    raised_ = 0;
+    struct sigaction action {};
+    action.sa_handler = [](int) { raised_ = 1; };
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previous_);
+  }
+  ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+  static bool Raised() { return raised_ != 0; }
+
+ private:
+  // A signal handler can reach nothing else.
+  static inline volatile std::sig_atomic_t raised_ = 0;
+  struct sigaction previous_ {};
+};
+
 }  // namespace
 
 int RunUpload(const GlobalOptions& globals, const UploadArgs& args) {
@@ -110,7 +133,9 @@ int RunDownload(const GlobalOptions& globals, const DownloadArgs& args) {
       }
       return kExitOk;
     }
-    DownloadReport report = Download(*t.session, plan);
+    // Ctrl-C ends the writes, not the program: the lock must be restored first.
+    InterruptGuard guard;
+    DownloadReport report = Download(*t.session, plan, [] { return InterruptGuard::Raised(); });
     for (const DownloadOutcome& o : report.values) {
       switch (o.result) {
         case DownloadOutcome::Result::Written:

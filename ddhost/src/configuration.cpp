@@ -397,11 +397,16 @@ bool DownloadReport::AnyRefused() const {
   });
 }
 
-DownloadReport Download(DeviceSession& session, const DownloadPlan& plan) {
+DownloadReport Download(DeviceSession& session, const DownloadPlan& plan,
+                        const std::function<bool()>& interrupted) {
   DownloadReport report;
   try {
     session.RunMethod("__DDC__pre_download");
     for (const PlannedValue& planned : plan.values) {
+      if (interrupted && interrupted()) {
+        report.error = "interrupted by the user";
+        break;
+      }
       DownloadOutcome outcome{planned.name, DownloadOutcome::Result::Unchanged, planned.value, ""};
       if (planned.action == PlannedValue::Action::Skip) {
         outcome.result = DownloadOutcome::Result::Skipped;

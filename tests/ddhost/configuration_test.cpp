@@ -220,6 +220,26 @@ TEST_F(ConfigurationTest, PlanningSendsNoWriteAndADeviceRefusalStillRestoresTheL
   EXPECT_EQ(target_->State().tag.substr(0, 5), "CV80 ");
 }
 
+TEST_F(ConfigurationTest, AnInterruptedDownloadStopsWritingAndRestoresTheLock) {
+  WriteConfigurationFile(UploadFrom(source_), file_);
+  DeviceSession& session = Connect(target_);
+  const sim::DeviceState before = target_->State();
+  DownloadPlan plan = PlanDownload(session, info_, file_);
+  ASSERT_TRUE(plan.problems.empty()) << plan.problems.front();
+  const auto writes = std::count_if(plan.values.begin(), plan.values.end(), [](const auto& v) {
+    return v.action == PlannedValue::Action::Write;
+  });
+  ASSERT_GE(writes, 2);
+  // The user interrupts after the first value.
+  int asked = 0;
+  DownloadReport report = Download(session, plan, [&] { return ++asked > 1; });
+  ASSERT_TRUE(report.error);
+  EXPECT_EQ(*report.error, "interrupted by the user");
+  EXPECT_EQ(report.values.back().detail, "not reached");
+  EXPECT_EQ(target_->State().parameters.at("HMISTATELOCKING"),
+            before.parameters.at("HMISTATELOCKING"));
+}
+
 TEST_F(ConfigurationTest, AnUploadThatLosesTheDeviceWritesNoFile) {
   DeviceSession& session = Connect(source_);
   link_->answers_left = 20;

@@ -87,8 +87,10 @@ struct DownloadReport {
 
 /// Writes a plan without problems: the pre-download method, each value that differs from the
 /// device's in plan order (a refusal is reported and the next value follows), and the
-/// post-download method in every case, so that the device's lock is back where it was.
-DownloadReport Download(DeviceSession& session, const DownloadPlan& plan);
+/// post-download method in every case, so that the device's lock is back where it was. When
+/// `interrupted` answers true before a value, no further value is written.
+DownloadReport Download(DeviceSession& session, const DownloadPlan& plan,
+                        const std::function<bool()>& interrupted = nullptr);
 
 /// The English text of an enumeration value (bit enumerations: the set bits' texts joined by
 /// ", "); nothing for other types or an unknown code.
