@@ -91,6 +91,8 @@ int RunMenu(const GlobalOptions& globals, const MenuArgs& args);
 int RunRead(const GlobalOptions& globals, const ReadArgs& args);
 int RunWrite(const GlobalOptions& globals, const WriteArgs& args);
 int RunMethod(const GlobalOptions& globals, const RunArgs& args);
+/// An interactive session with the device: menus, values, writes and methods, one per line.
+int RunShell(const GlobalOptions& globals);
 int RunUpload(const GlobalOptions& globals, const UploadArgs& args);
 int RunDownload(const GlobalOptions& globals, const DownloadArgs& args);
 int RunRegister(const GlobalOptions& globals);

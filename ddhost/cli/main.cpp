@@ -139,6 +139,11 @@ int main(int argc, char** argv) {
       run->add_option("--abort-at", run_abort_at, "Abort from the N-th dialogue or send on")
           ->type_name("N");
 
+  CLI::App* shell = app.add_subcommand(
+      "shell",
+      "Work with the device interactively: menus, values, writes and methods (type help); on a "
+      "terminal with line editing and TAB completion, otherwise commands are read from stdin");
+
   UploadArgs upload_args;
   CLI::App* upload = app.add_subcommand(
       "upload", "Save the device's configuration (the upload menu's values) to a file");
@@ -184,6 +189,7 @@ int main(int argc, char** argv) {
     if (*read) return RunRead(globals, read_args);
     if (*write) return RunWrite(globals, write_args);
     if (*run) return RunMethod(globals, run_args);
+    if (*shell) return RunShell(globals);
     if (*upload) return RunUpload(globals, upload_args);
     if (*download) return RunDownload(globals, download_args);
     if (*reg) return RunRegister(globals);

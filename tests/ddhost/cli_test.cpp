@@ -12,39 +12,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ddhost_program.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-#ifdef DDHOST_EXE
-const char* const kDdhost = DDHOST_EXE;
-#else
-const char* const kDdhost = nullptr;
-#endif
-#ifdef DDC_MODULE_FILE
-const char* const kModule = DDC_MODULE_FILE;
-#else
-const char* const kModule = nullptr;
-#endif
+using ddhost::testing::kDdhost;
+using ddhost::testing::kModule;
+using ddhost::testing::Quoted;
+using ddhost::testing::ReadFile;
 
 struct Result {
   int status = -1;
   std::string out;
   std::string err;
 };
-
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class Cli : public ::testing::Test {
  protected:

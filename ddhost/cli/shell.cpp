@@ -1,0 +1,552 @@
+// ddhost shell: one connection to the device, many requests, typed at a prompt or read from a
+// script on standard input.
+#include <readline/history.h>
+#include <readline/readline.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commands.hpp"
+#include "ddhost/menu_tree.hpp"
+#include "ddhost/session.hpp"
+#include "ddhost/values.hpp"
+#include "device_run.hpp"
+#include "hart/link.hpp"
+
+namespace ddhost::cli {
+
+namespace {
+
+struct ShellCommand {
+  const char* name;
+  const char* usage;
+  const char* help;
+};
+
+constexpr ShellCommand kCommands[] = {
+    {"menu", "menu [NAME]",
+     "show a menu one level deep (default: the current one, at first root_menu)"},
+    {"open", "open N|NAME", "enter the submenu numbered N in the current menu, or the menu NAME"},
+    {"up", "up", "go back to the menu above"},
+    {"show", "show NAME", "label, help, unit, range, enumeration, handling, validity and value"},
+    {"read", "read NAME...", "read variables from the device"},
+    {"set", "set NAME VALUE",
+     "check and write a value (number, enumeration code or text, date YYYY-MM-DD)"},
+    {"run", "run METHOD [ANSWER...]",
+     "run a method; prompts take the ANSWERs, else the following input lines (a = abort)"},
+    {"lang", "lang en|de|fr|it|ja", "the language of labels and texts"},
+    {"help", "help", "this list"},
+    {"quit", "quit | exit", "end the session (so does the end of the input)"},
+};
+
+/// Where the shell's lines come from.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  /// The next line without its line end; nothing at the end of the input.
+  virtual std::optional<std::string> Next(const std::string& prompt) = 0;
+};
+
+/// Plain lines, for scripts and pipes: no prompt, no escape codes.
+class StreamLines final : public LineSource {
+ public:
+  explicit StreamLines(std::istream& in) : in_(in) {}
+  std::optional<std::string> Next(const std::string&) override {
+    std::string line;
+    if (!std::getline(in_, line)) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+  }
+
+ private:
+  std::istream& in_;
+};
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  std::string word;
+  while (in >> word) words.push_back(word);
+  return words;
+}
+
+/// The names TAB completes: the shell's commands first on a line, item names after them.
+struct Completions {
+  std::vector<std::string> commands;
+  std::vector<std::string> items;
+};
+
+// readline calls its completion hook without any context of ours, so the one interactive
+// session's names are reachable only through this pointer while that session reads lines.
+const Completions* g_completions = nullptr;
+
+char* Duplicate(const std::string& text) {
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+char** CompleteName(const char* text, int start, int) {
+  rl_attempted_completion_over = 1;
+  if (g_completions == nullptr) return nullptr;
+  const std::string_view line(rl_line_buffer, static_cast<std::size_t>(start));
+  const bool first = line.find_first_not_of(" \t") == std::string_view::npos;
+  const std::vector<std::string>& pool = first ? g_completions->commands : g_completions->items;
+  const std::string prefix = text;
+  std::vector<const std::string*> hits;
+  for (const std::string& name : pool) {
+    if (name.compare(0, prefix.size(), prefix) == 0) hits.push_back(&name);
+  }
+  if (hits.empty()) return nullptr;
+  // readline wants the common part of every match first, then the matches, then a null.
+  std::string common = *hits.front();
+  for (const std::string* hit : hits) {
+    std::size_t n = 0;
+    while (n < common.size() && n < hit->size() && common[n] == (*hit)[n]) ++n;
+    common.resize(n);
+  }
+  auto** matches = static_cast<char**>(std::calloc(hits.size() + 2, sizeof(char*)));
+  if (matches == nullptr) return nullptr;
+  matches[0] = Duplicate(common);
+  if (hits.size() > 1) {
+    for (std::size_t i = 0; i < hits.size(); ++i) matches[i + 1] = Duplicate(*hits[i]);
+  }
+  return matches;
+}
+
+/// A person at a terminal: line editing, history and TAB completion.
+class ReadlineLines final : public LineSource {
+ public:
+  explicit ReadlineLines(Completions completions) : completions_(std::move(completions)) {
+    rl_readline_name = "ddhost";
+    rl_attempted_completion_function = CompleteName;
+    g_completions = &completions_;
+  }
+  ~ReadlineLines() override {
+    g_completions = nullptr;
+    rl_attempted_completion_function = nullptr;
+  }
+  ReadlineLines(const ReadlineLines&) = delete;
+  ReadlineLines& operator=(const ReadlineLines&) = delete;
+
+  std::optional<std::string> Next(const std::string& prompt) override {
+    std::unique_ptr<char, decltype(&std::free)> line(readline(prompt.c_str()), &std::free);
+    if (!line) return std::nullopt;
+    std::string text = line.get();
+    if (text.find_first_not_of(" \t") != std::string::npos) add_history(text.c_str());
+    return text;
+  }
+
+ private:
+  Completions completions_;
+};
+
+class Shell {
+ public:
+  Shell(DeviceRun& run, const std::string& language, std::istream& in, std::ostream& out)
+      : run_(run), in_(in), out_(out) {
+    section_ = *SectionForLanguage(language);
+    menus_.push_back("root_menu");
+  }
+
+  /// Reads and runs commands until quit or the end of the input.
+  void Loop(LineSource& lines) {
+    while (std::optional<std::string> line = lines.Next(Prompt())) {
+      if (!Execute(*line)) break;
+      out_.flush();
+    }
+  }
+
+ private:
+  std::string Prompt() const { return menus_.back() + "> "; }
+
+  /// Runs one line; false when it ends the session.
+  bool Execute(const std::string& line) {
+    const std::vector<std::string> words = Words(line);
+    if (words.empty() || words.front().front() == '#') return true;
+    const std::string& command = words.front();
+    const std::vector<std::string> args(words.begin() + 1, words.end());
+    if (command == "quit" || command == "exit") return false;
+    try {
+      Dispatch(command, args, line);
+    } catch (const InputError& e) {
+      Error(e.what());
+    } catch (const DeviceError& e) {
+      Error(e.what());
+    } catch (const hart::LinkError& e) {
+      Error(e.what());
+    }
+    for (; notes_seen_ < run_.host.Notes().size(); ++notes_seen_) {
+      out_ << "note: " << run_.host.Notes()[notes_seen_] << '\n';
+    }
+    return true;
+  }
+
+  void Error(const std::string& message) { out_ << "error: " << message << '\n'; }
+
+  void Dispatch(const std::string& command, const std::vector<std::string>& args,
+                const std::string& line) {
+    if (command == "help") return Help();
+    if (command == "menu") return Menu(args);
+    if (command == "open") return Open(args);
+    if (command == "up") return Up();
+    if (command == "show") return Show(args);
+    if (command == "read") return Read(args);
+    if (command == "set") return Set(args, line);
+    if (command == "run") return Run(args);
+    if (command == "lang") return Lang(args);
+    throw InputError("unknown command \"" + command + "\"; type help for the list of commands");
+  }
+
+  void Help() {
+    for (const ShellCommand& c : kCommands) {
+      const std::size_t width = std::string_view(c.usage).size();
+      out_ << "  " << c.usage << std::string(width < 24 ? 24 - width : 1, ' ') << c.help << '\n';
+    }
+  }
+
+  static void NeedArgs(const std::vector<std::string>& args, std::size_t least, std::size_t most,
+                       const char* usage) {
+    if (args.size() < least || args.size() > most) {
+      throw InputError(std::string("usage: ") + usage);
+    }
+  }
+
+  void RequireMenu(const std::string& name) {
+    if (!run_.host.Find(name, ddc::kMenuKind)) {
+      throw InputError("no menu is named \"" + name + "\"; menu shows the current menu's entries");
+    }
+  }
+
+  /// The current menu one level deep, its variables' values read from the device: a person at
+  /// the device looks at a menu to see them.
+  MenuNode CurrentMenu() {
+    const std::string& name = menus_.back();
+    MenuNode tree = BuildMenuTree(run_.host, name, section_);
+    std::vector<std::string> shown;
+    for (const MenuNode& child : tree.children) {
+      if (child.kind == MenuNode::Kind::Variable && child.valid && !child.error) {
+        shown.push_back(child.name);
+      }
+    }
+    if (shown.empty()) return tree;
+    ReportFailures(run_.session->Read(shown));
+    return BuildMenuTree(run_.host, name, section_, true);
+  }
+
+  void PrintMenu() {
+    const MenuNode tree = CurrentMenu();
+    out_ << tree.label << " (" << tree.name << ")\n";
+    int number = 0;
+    for (MenuNode child : tree.children) {
+      child.children.clear();
+      std::string entry = RenderMenuTree(child);
+      if (!entry.empty() && entry.back() == '\n') entry.pop_back();
+      out_ << "  " << ++number << ". " << entry << '\n';
+    }
+  }
+
+  void Menu(const std::vector<std::string>& args) {
+    NeedArgs(args, 0, 1, "menu [NAME]");
+    if (!args.empty()) {
+      RequireMenu(args[0]);
+      menus_ = {args[0]};
+    }
+    PrintMenu();
+  }
+
+  void Open(const std::vector<std::string>& args) {
+    NeedArgs(args, 1, 1, "open N|NAME");
+    const std::string& which = args[0];
+    std::string target;
+    if (std::all_of(which.begin(), which.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      const MenuNode tree = BuildMenuTree(run_.host, menus_.back(), section_);
+      const std::size_t n = which.size() > 9 ? 0 : std::stoul(which);
+      if (n < 1 || n > tree.children.size()) {
+        throw InputError("the menu " + tree.name + " has entries 1 to " +
+                         std::to_string(tree.children.size()) + "; menu lists them");
+      }
+      const MenuNode& entry = tree.children[n - 1];
+      if (entry.kind != MenuNode::Kind::Menu) {
+        throw InputError("entry " + which + " (" + entry.name + ") is not a menu; use show " +
+                         entry.name + (entry.kind == MenuNode::Kind::Method ? " or run " : "") +
+                         (entry.kind == MenuNode::Kind::Method ? entry.name : ""));
+      }
+      target = entry.name;
+    } else {
+      RequireMenu(which);
+      target = which;
+    }
+    menus_.push_back(target);
+    PrintMenu();
+  }
+
+  void Up() {
+    if (menus_.size() == 1) {
+      throw InputError("already at the top menu " + menus_.back() + "; open N enters a submenu");
+    }
+    menus_.pop_back();
+    PrintMenu();
+  }
+
+  std::string Text(const std::optional<std::string>& text) const {
+    return text ? RenderText(*text, section_) : std::string();
+  }
+
+  /// A value as people read it, with its unit and its enumeration text.
+  std::string ValueLine(const HostVariableItem& variable) const {
+    const ddc::Variant value = variable.CurrentValue();
+    std::string text;
+    const Ref<HostVariableType>& type = variable.type();
+    if (type && type->code() == ddc::kFloatType && value.is_number()) {
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "%.7g", value.to_number());
+      text = buffer;
+    } else if (value.is_text()) {
+      text = "\"" + value.to_string() + "\"";
+    } else {
+      text = value.to_string();
+    }
+    const std::string unit = Text(variable.unit());
+    if (!unit.empty()) text += " " + unit;
+    if (type && value.is_number()) {
+      const auto number = value.to_number();
+      std::string names;
+      for (const auto& [code, entry] : type->enum_entries()) {
+        if (code == number && entry) names = Text(entry->description());
+      }
+      const auto bits = static_cast<std::int64_t>(number);
+      for (const auto& [bit, entry] : type->bit_entries()) {
+        if ((bits & bit) == 0 || !entry) continue;
+        names += (names.empty() ? "" : ", ") + Text(entry->description());
+      }
+      if (!names.empty()) text += " (" + names + ")";
+    }
+    return text;
+  }
+
+  Ref<HostVariableItem> Variable(const std::string& name) {
+    Ref<HostItemEntry> entry = run_.host.Find(name, ddc::kVariableKind);
+    Ref<HostVariableItem> variable = entry ? entry->As<HostVariableItem>() : nullptr;
+    if (!variable) {
+      throw InputError("no variable is named \"" + name +
+                       "\"; TAB completes names, ddhost items --kind variables lists them");
+    }
+    return variable;
+  }
+
+  void ReportFailures(const ReadReport& report) {
+    for (const auto& [name, why] : report.failed) Error(name + " was not read: " + why);
+  }
+
+  void Show(const std::vector<std::string>& args) {
+    NeedArgs(args, 1, 1, "show NAME");
+    const std::string& name = args[0];
+    for (std::int32_t kind : {ddc::kMenuKind, ddc::kMethodKind}) {
+      Ref<HostItemEntry> entry = run_.host.Find(name, kind);
+      if (!entry || run_.host.Find(name, ddc::kVariableKind)) continue;
+      run_.host.Prepare();
+      RequestResult result = run_.host.Run(kind, Op::Attrs, name, entry->item());
+      if (result.error) throw DeviceError("the component failed to describe " + name);
+      if (auto menu = entry->As<HostMenuItem>()) {
+        out_ << name << ": menu \"" << Text(menu->label()) << "\"; open " << name << " enters it\n";
+      } else if (auto method = entry->As<HostMethodItem>()) {
+        out_ << name << ": method \"" << Text(method->label()) << "\"\n";
+        const std::string help = Text(method->help());
+        if (!help.empty()) out_ << "  help: " << help << '\n';
+      }
+      return;
+    }
+    Ref<HostVariableItem> variable = Variable(name);
+    ReadReport report = run_.session->Read({name});
+    ReportFailures(report);
+    const bool valid = report.invalid.empty();
+    // The read computed the attributes only for a valid variable.
+    if (!valid) {
+      run_.host.Prepare();
+      run_.host.Run(ddc::kVariableKind, Op::Attrs, name, variable->entry()->item());
+    }
+    out_ << name << ": \"" << Text(variable->label()) << "\"\n";
+    const std::string help = Text(variable->help());
+    if (!help.empty()) out_ << "  help: " << help << '\n';
+    const std::string unit = Text(variable->unit());
+    if (!unit.empty()) out_ << "  unit: " << unit << '\n';
+    if (const Ref<HostVariableType>& type = variable->type()) {
+      std::map<std::int32_t, std::pair<std::string, std::string>> ranges;
+      for (const auto& [index, value] : type->min_values()) ranges[index].first = value.to_string();
+      for (const auto& [index, value] : type->max_values())
+        ranges[index].second = value.to_string();
+      for (const auto& [index, range] : ranges) {
+        out_ << "  range: min " << (range.first.empty() ? "-" : range.first) << ", max "
+             << (range.second.empty() ? "-" : range.second) << '\n';
+      }
+      for (const auto& [code, entry] : type->enum_entries()) {
+        if (entry) out_ << "  " << code << " = " << Text(entry->description()) << '\n';
+      }
+      for (const auto& [bit, entry] : type->bit_entries()) {
+        if (!entry) continue;
+        char mask[16];
+        std::snprintf(mask, sizeof mask, "0x%X", static_cast<unsigned>(bit));
+        out_ << "  bit " << mask << " = " << Text(entry->description()) << '\n';
+      }
+    }
+    out_ << "  handling: "
+         << (variable->readable() && variable->writable() ? "read/write"
+             : variable->writable()                       ? "write only"
+                                                          : "read only")
+         << '\n';
+    out_ << "  valid: " << (valid ? "yes" : "no (not in the device's current configuration)")
+         << '\n';
+    if (valid && report.failed.empty()) out_ << "  value: " << ValueLine(*variable) << '\n';
+  }
+
+  void Read(const std::vector<std::string>& args) {
+    if (args.empty()) throw InputError("usage: read NAME...");
+    for (const std::string& name : args) Variable(name);
+    ReadReport report = run_.session->Read(args);
+    ReportFailures(report);
+    for (const std::string& name : args) {
+      if (std::find(report.invalid.begin(), report.invalid.end(), name) != report.invalid.end()) {
+        out_ << name << ": not valid in the device's current configuration\n";
+        continue;
+      }
+      const bool failed = std::any_of(report.failed.begin(), report.failed.end(),
+                                      [&](const auto& f) { return f.first == name; });
+      if (!failed) out_ << name << " = " << ValueLine(*Variable(name)) << '\n';
+    }
+  }
+
+  /// Every variable's current value, to tell afterwards what a write changed.
+  std::map<std::string, std::string> Snapshot() {
+    std::map<std::string, std::string> values;
+    for (const Ref<HostItemEntry>& entry : run_.host.Items()) {
+      if (auto variable = entry->As<HostVariableItem>()) {
+        values[entry->base().name()] = variable->CurrentValue().to_string();
+      }
+    }
+    return values;
+  }
+
+  void Set(const std::vector<std::string>& args, const std::string& line) {
+    if (args.size() < 2) throw InputError("usage: set NAME VALUE");
+    const std::string& name = args[0];
+    Variable(name);
+    // The value is the rest of the line, so that enumeration texts may hold blanks.
+    std::size_t at = line.find(name, line.find("set") + 3) + name.size();
+    at = line.find_first_not_of(" \t", at);
+    std::string text = line.substr(at);
+    text.erase(text.find_last_not_of(" \t") + 1);
+    const std::map<std::string, std::string> before = Snapshot();
+    run_.session->WriteAll({{name, ParseValue(text)}});
+    out_ << "wrote " << name << " = " << ValueLine(*Variable(name)) << '\n';
+    const std::map<std::string, std::string> after = Snapshot();
+    for (const auto& [other, value] : after) {
+      if (other == name) continue;
+      auto old = before.find(other);
+      if (old != before.end() && old->second == value) continue;
+      out_ << "  " << other << " = " << ValueLine(*Variable(other)) << '\n';
+    }
+  }
+
+  void Run(const std::vector<std::string>& args) {
+    if (args.empty()) throw InputError("usage: run METHOD [ANSWER...]");
+    const std::string& method = args[0];
+    if (!run_.host.Find(method, ddc::kMethodKind)) {
+      throw InputError("no method is named \"" + method +
+                       "\"; TAB completes names, ddhost items --kind methods lists them");
+    }
+    MethodSession& session = run_.host.Context().methods;
+    const std::shared_ptr<MethodUi> previous = session.ui;
+    std::shared_ptr<ScriptedUi> scripted;
+    if (args.size() > 1) {
+      scripted =
+          std::make_shared<ScriptedUi>(std::vector<std::string>(args.begin() + 1, args.end()));
+      session.ui = scripted;
+    } else {
+      session.ui = std::make_shared<TerminalUi>(in_, out_);
+    }
+    session.events = 0;
+    session.abort_at.reset();
+    try {
+      run_.session->RunMethod(method);
+    } catch (...) {
+      session.ui = previous;
+      throw;
+    }
+    session.ui = previous;
+    if (scripted) {
+      for (const std::string& text : scripted->Transcript()) {
+        out_ << RenderText(text, section_) << '\n';
+      }
+    }
+    out_ << "method " << method << " finished\n";
+  }
+
+  void Lang(const std::vector<std::string>& args) {
+    NeedArgs(args, 1, 1, "lang en|de|fr|it|ja");
+    std::optional<std::string> section = SectionForLanguage(args[0]);
+    if (!section)
+      throw InputError("unknown language \"" + args[0] + "\"; use en, de, fr, it or ja");
+    section_ = *section;
+    run_.host.Context().methods.language = section_;
+    out_ << "language " << args[0] << '\n';
+  }
+
+  DeviceRun& run_;
+  std::istream& in_;
+  std::ostream& out_;
+  std::string section_;
+  /// The menus opened, the current one last.
+  std::vector<std::string> menus_;
+  std::size_t notes_seen_ = 0;
+};
+
+Completions CompletionsOf(const Host& host) {
+  Completions names;
+  for (const ShellCommand& c : kCommands) names.commands.emplace_back(c.name);
+  names.commands.emplace_back("exit");
+  for (const Ref<HostItemEntry>& entry : host.Items()) {
+    const std::int32_t kind = entry->base().item_kind();
+    if (kind == ddc::kVariableKind || kind == ddc::kMenuKind || kind == ddc::kMethodKind) {
+      names.items.push_back(entry->base().name());
+    }
+  }
+  std::sort(names.items.begin(), names.items.end());
+  names.items.erase(std::unique(names.items.begin(), names.items.end()), names.items.end());
+  return names;
+}
+
+}  // namespace
+
+int RunShell(const GlobalOptions& globals) {
+  DeviceRun run;
+  try {
+    OpenDeviceRun(run, globals);
+  } catch (const DeviceError& e) {
+    return ReportDeviceError(e);
+  }
+  Shell shell(run, globals.lang, std::cin, std::cout);
+  if (::isatty(STDIN_FILENO) != 0) {
+    std::cout << "ddhost shell: type help for the commands, TAB completes names\n";
+    ReadlineLines lines(CompletionsOf(run.host));
+    shell.Loop(lines);
+    std::cout << '\n';
+  } else {
+    StreamLines lines(std::cin);
+    shell.Loop(lines);
+  }
+  return kExitOk;
+}
+
+}  // namespace ddhost::cli

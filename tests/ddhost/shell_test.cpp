@@ -1,0 +1,229 @@
+// ddhost shell driven by a script on standard input against a simulated device with its own state.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ddhost_program.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using ddhost::testing::kDdhost;
+using ddhost::testing::kModule;
+using ddhost::testing::Quoted;
+using ddhost::testing::ReadFile;
+
+struct Session {
+  int status = -1;
+  std::string out;
+  std::string err;
+
+  /// Where `text` first appears at or after `from`; npos when it does not.
+  std::size_t Find(const std::string& text, std::size_t from = 0) const {
+    return out.find(text, from);
+  }
+};
+
+class Shell : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
+    if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
+    dir_ = fs::temp_directory_path() /
+           ("ddhost_shell_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    device_ = "sim://" + (dir_ / "device.json").string();
+  }
+  void TearDown() override {
+    std::error_code error;
+    if (!dir_.empty()) fs::remove_all(dir_, error);
+  }
+
+  /// Runs ddhost with `script` as its standard input, which is then not a terminal.
+  Session Run(const std::string& script, const std::string& subcommand = "shell") {
+    const fs::path in = dir_ / "script";
+    const fs::path err = dir_ / "stderr";
+    std::ofstream(in) << script;
+    const std::string command = Quoted(kDdhost) + " " + subcommand + " --device " +
+                                Quoted(device_) + " <" + Quoted(in.string()) + " 2>" +
+                                Quoted(err.string());
+    Session session;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return session;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) session.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    session.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream error(err);
+    std::stringstream text;
+    text << error.rdbuf();
+    session.err = text.str();
+    return session;
+  }
+
+  fs::path dir_;
+  std::string device_;
+};
+
+// The whole point of a session: the lock opened by one line holds for the next, and a unit
+// selector changes the unit that the next show of a dependent variable reports.
+TEST_F(Shell, WritesInOneSessionBuildOnEachOther) {
+  Session s =
+      Run("show HMIHUNDREDPERCENTMASSFLOW\n"
+          "set CURROUTPTIMECONST 2\n"
+          "set HMIACCESSCODE 0\n"
+          "set SYSUNITMASSFLOW t/h\n"
+          "show HMIHUNDREDPERCENTMASSFLOW\n");
+  ASSERT_EQ(s.status, 0) << s.err << s.out;
+  EXPECT_EQ(s.out.find("\x1b"), std::string::npos) << "escape codes without a terminal";
+
+  const std::size_t before = s.Find("unit: kg/h");
+  const std::size_t refused = s.Find("error: ", before);
+  const std::size_t opened = s.Find("wrote HMIACCESSCODE", refused);
+  const std::size_t unit = s.Find("wrote SYSUNITMASSFLOW = ", opened);
+  const std::size_t after = s.Find("unit: t/h", unit);
+  ASSERT_NE(before, std::string::npos) << s.out;
+  // While locked the write is refused before anything is sent, and the session goes on.
+  ASSERT_NE(refused, std::string::npos) << s.out;
+  EXPECT_NE(s.out.substr(refused, s.out.find('\n', refused) - refused).find("HMISTATELOCKING"),
+            std::string::npos)
+      << s.out;
+  ASSERT_NE(opened, std::string::npos) << s.out;
+  ASSERT_NE(unit, std::string::npos) << s.out;
+  EXPECT_NE(s.out.find("(t/h)", unit), std::string::npos) << s.out;
+  EXPECT_NE(after, std::string::npos) << s.out;
+  // Handling follows the lock: show asks the component afresh each time.
+  const std::string locked = s.out.substr(before, refused - before);
+  const std::string open = s.out.substr(unit);
+  EXPECT_NE(locked.find("handling: read only"), std::string::npos) << s.out;
+  EXPECT_NE(open.find("handling: read/write"), std::string::npos) << s.out;
+
+  // The simulated device kept what the session wrote.
+  Session again = Run("read SYSUNITMASSFLOW HMISTATELOCKING\n");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.Find("SYSUNITMASSFLOW = "), std::string::npos) << again.out;
+  EXPECT_NE(again.Find("(t/h)"), std::string::npos) << again.out;
+  EXPECT_NE(again.Find("HMISTATELOCKING = 1"), std::string::npos) << again.out;
+}
+
+// Every mistake a user can type prints what was wrong and leaves the session usable: the read
+// after it still answers.
+TEST_F(Shell, MistakesPrintAMessageAndTheSessionGoesOn) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"frobnicate", "unknown command \"frobnicate\"; type help"},
+      {"show NOSUCHNAME", "no variable is named \"NOSUCHNAME\""},
+      {"read tag NOSUCHNAME", "no variable is named \"NOSUCHNAME\""},
+      {"set tag", "usage: set NAME VALUE"},
+      {"set CURROUTPTIMECONST 2", "HMISTATELOCKING"},
+      {"open NOSUCHMENU", "no menu is named \"NOSUCHMENU\""},
+      {"open 999", "has entries 1 to"},
+      {"up", "already at the top menu"},
+      {"menu a b", "usage: menu [NAME]"},
+      {"lang xx", "unknown language \"xx\""},
+      {"run NoSuchMethod", "no method is named \"NoSuchMethod\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Session s = Run(std::string(c.line) + "\nread tag\n");
+    ASSERT_EQ(s.status, 0) << s.err;
+    const std::size_t error = s.Find("error: ");
+    ASSERT_NE(error, std::string::npos) << s.out;
+    EXPECT_NE(s.out.substr(error, s.out.find('\n', error) - error).find(c.message),
+              std::string::npos)
+        << s.out;
+    EXPECT_NE(s.Find("tag = \"CV80\"", error), std::string::npos) << s.out;
+  }
+  // Nothing was written: the device never saved a state.
+  EXPECT_FALSE(fs::exists(dir_ / "device.json"));
+}
+
+TEST_F(Shell, MenusOpenByNumberOrNameAndGoBackUp) {
+  Session s =
+      Run("menu\n"
+          "open 1\n"
+          "up\n"
+          "open measVarBlock5_Menu\n"
+          "quit\n"
+          "menu\n");
+  ASSERT_EQ(s.status, 0) << s.err;
+  const std::size_t root = s.Find("(root_menu)\n");
+  ASSERT_NE(root, std::string::npos) << s.out;
+  // The first entry of the root menu is a submenu, and open 1 enters it: its label heads what
+  // open prints.
+  const std::size_t first = s.Find("  1. ", root);
+  const std::size_t arrow = s.Find(" >\n", first);
+  ASSERT_NE(arrow, std::string::npos) << s.out;
+  const std::string label = s.out.substr(first + 5, arrow - first - 5);
+  const std::size_t opened = s.Find("\n" + label + " (", arrow);
+  ASSERT_NE(opened, std::string::npos) << label << "\n" << s.out;
+  EXPECT_EQ(s.Find("(root_menu)\n", arrow), s.Find("(root_menu)\n", opened)) << s.out;
+  const std::size_t back = s.Find("(root_menu)\n", root + 1);
+  ASSERT_NE(back, std::string::npos) << "up returns to the root menu\n" << s.out;
+  const std::size_t named = s.Find("(measVarBlock5_Menu)\n", back);
+  ASSERT_NE(named, std::string::npos) << s.out;
+  // Entries that show a value carry it, read from the device, with the unit.
+  EXPECT_NE(s.Find(" kg/h", named), std::string::npos) << s.out;
+  // quit ends the session: the menu after it never runs.
+  EXPECT_EQ(s.Find("(root_menu)\n", named), std::string::npos) << s.out;
+}
+
+TEST_F(Shell, LangSwitchesTheLabelsOfMenusAndValues) {
+  Session s = Run("menu measVarBlock5_Menu\nlang de\nmenu\nshow HMISTATELOCKING\n");
+  ASSERT_EQ(s.status, 0) << s.err;
+  const std::size_t switched = s.Find("language de\n");
+  ASSERT_NE(switched, std::string::npos) << s.out;
+  const std::string english = s.out.substr(0, switched);
+  const std::string german = s.out.substr(switched);
+  EXPECT_NE(english.find("MASS FLOW"), std::string::npos) << s.out;
+  EXPECT_EQ(german.find("MASS FLOW"), std::string::npos) << s.out;
+  EXPECT_NE(german.find("MASSEFLUSS"), std::string::npos) << s.out;
+}
+
+// A method's dialogue takes its answers from the lines after run; they are not commands.
+TEST_F(Shell, ShowGivesRangeEnumerationAndValue) {
+  Session s = Run("show CURROUTPTIMECONST\nshow HMISTATELOCKING\n");
+  ASSERT_EQ(s.status, 0) << s.err;
+  const std::size_t locking = s.Find("HMISTATELOCKING: \"STATUS ACCESS\"");
+  ASSERT_NE(locking, std::string::npos) << s.out;
+  const std::string time_constant = s.out.substr(0, locking);
+  const std::string lock = s.out.substr(locking);
+  EXPECT_NE(time_constant.find("max 100\n"), std::string::npos) << s.out;
+  EXPECT_NE(time_constant.find("  value: "), std::string::npos) << s.out;
+  EXPECT_NE(lock.find("  1 = ACCESS CUSTOMER\n"), std::string::npos) << s.out;
+  EXPECT_NE(lock.find("  valid: yes\n"), std::string::npos) << s.out;
+  EXPECT_NE(lock.find("  value: 0 (LOCKED)\n"), std::string::npos) << s.out;
+}
+
+TEST_F(Shell, MethodDialoguesReadTheFollowingLines) {
+  Session s = Run("run TrimmCurrOutp1\na\nread tag\n");
+  ASSERT_EQ(s.status, 0) << s.err;
+  const std::size_t note = s.Find("Loop may be returned to automatic control");
+  ASSERT_NE(note, std::string::npos) << s.out;
+  EXPECT_EQ(s.Find("error: "), std::string::npos) << s.out;
+  EXPECT_NE(s.Find("tag = \"CV80\"", note), std::string::npos) << s.out;
+}
+
+TEST_F(Shell, HelpNamesEveryCommand) {
+  Session s = Run("help\n");
+  ASSERT_EQ(s.status, 0) << s.err;
+  for (const char* command :
+       {"menu", "open", "up", "show", "read", "set", "run", "lang", "help", "quit"}) {
+    EXPECT_NE(s.Find("  " + std::string(command)), std::string::npos) << command << "\n" << s.out;
+  }
+}
+
+}  // namespace
