@@ -17,10 +17,12 @@
 #include "ddc/data_model.hpp"
 #include "ddc/module.hpp"
 #include "ddc/registration.hpp"
+#include "ddhost/configuration.hpp"
 #include "ddhost/describe.hpp"
 #include "ddhost/device.hpp"
 #include "ddhost/host.hpp"
 #include "ddhost/menu_tree.hpp"
+#include "ddhost/values.hpp"
 #include "hart/frame.hpp"
 #include "sim/device.hpp"
 #include "sim/state.hpp"
@@ -201,37 +203,12 @@ std::vector<ddc::ClassRegistration> ClassesOf(const ddc::ComponentRegistry& regi
   return out;
 }
 
-std::optional<std::string> EnumerationText(const HostVariableItem& variable) {
-  const HostVariableType& type = *variable.type();
-  const double value =
-      variable.CurrentValue().is_number() ? variable.CurrentValue().to_number() : -1;
-  if (type.code() == ddc::kEnumeratedType) {
-    for (const auto& [code, entry] : type.enum_entries()) {
-      if (code == value && entry->description()) return LocalizeText(*entry->description(), "en");
-    }
-    return std::nullopt;
-  }
-  if (type.code() == ddc::kBitEnumeratedType) {
-    std::string text;
-    const auto bits = static_cast<std::int64_t>(value);
-    for (const auto& [bit, entry] : type.bit_entries()) {
-      if ((bits & bit) == 0 || !entry->description()) continue;
-      if (!text.empty()) text += ", ";
-      text += LocalizeText(*entry->description(), "en");
-    }
-    return text;
-  }
-  return std::nullopt;
-}
-
 /// A value as people read it: a single float to the seven digits it carries.
 std::string PlainValue(const HostVariableItem& variable) {
   const ddc::Variant value = variable.CurrentValue();
   const auto& type = variable.type();
   if (type && type->code() == ddc::kFloatType && value.is_number()) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", value.to_number());
-    return buffer;
+    return SingleFloatText(value.to_number());
   }
   return value.to_string();
 }
@@ -278,7 +255,8 @@ int RunRead(const GlobalOptions& globals, const ReadArgs& args) {
           std::find(report.read.begin(), report.read.end(), name) != report.read.end() ||
           std::find(report.host_held.begin(), report.host_held.end(), name) !=
               report.host_held.end();
-      std::optional<std::string> enum_text = read ? EnumerationText(*variable) : std::nullopt;
+      std::optional<std::string> enum_text =
+          read ? EnglishValueText(*variable, variable->CurrentValue()) : std::nullopt;
       std::optional<std::string> unit;
       if (variable->unit()) {
         std::string u = LocalizeText(*variable->unit(), "en");

@@ -107,9 +107,7 @@ std::string ValueText(const HostVariableItem& variable, std::string_view section
   const Ref<HostVariableType>& type = variable.type();
   std::string text;
   if (type && type->code() == ddc::kFloatType && value.is_number()) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", value.to_number());
-    text = buffer;
+    text = SingleFloatText(value.to_number());
   } else {
     text = value.to_string();
   }

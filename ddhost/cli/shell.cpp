@@ -310,9 +310,7 @@ class Shell {
     std::string text;
     const Ref<HostVariableType>& type = variable.type();
     if (type && type->code() == ddc::kFloatType && value.is_number()) {
-      char buffer[32];
-      std::snprintf(buffer, sizeof buffer, "%.7g", value.to_number());
-      text = buffer;
+      text = SingleFloatText(value.to_number());
     } else if (value.is_text()) {
       text = "\"" + value.to_string() + "\"";
     } else {

@@ -47,10 +47,7 @@ std::string ValueText(const HostVariableItem& variable, const ddc::Variant& valu
     }
   }
   if (variable.type() && variable.type()->code() == ddc::kFloatType) {
-    // A single float carries seven significant digits; more would be noise.
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", value.to_number());
-    return buffer;
+    return SingleFloatText(value.to_number());
   }
   return FormatNumber(value.to_number());
 }

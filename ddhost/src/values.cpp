@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 
@@ -69,6 +70,12 @@ ddc::Variant FromJson(const nlohmann::json& raw, const std::filesystem::path& fi
 ddc::Variant ParseValue(std::string_view text) {
   if (auto number = ParseNumber(text)) return *number;
   return ddc::Variant::text(std::string(text));
+}
+
+std::string SingleFloatText(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.7g", value);
+  return buffer;
 }
 
 ddc::Variant DefaultValue(std::optional<std::int32_t> type_code, std::optional<std::int16_t> size) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "frame/element_member.hpp"
+#include "frame/item_ref.hpp"
 #include "variables/model/condition.hpp"
 
 namespace cv80 {
@@ -15,59 +17,37 @@ namespace {
 
 using ddc::Ref;
 
-constexpr std::string_view kEvaluatesToNothing = "reference evaluates to Nothing";
 constexpr std::string_view kMustBeVariable = "reference must evaluate to variable";
 
-Ref<ddc::ItemRef> NewRef(std::string_view name, std::int32_t kind) {
-  Ref<ddc::ItemRef> ref = ddc::New<ddc::ItemRef>();
-  std::string n(name);
-  ref->Assign(n, kind);
-  return ref;
-}
-
-void Report(const Ref<ddc::ComponentModel>& model, const SourcePosition& position,
-            std::string_view message) {
-  std::string text;
-  text.reserve(position.file.size() + position.at.size() + message.size() + 3);
-  text.append(position.file).append(":").append(position.at).append(": ").append(message);
-  model->GetErrorReporter()->Report(text);
+/// "FILE:POSITION", what the diagnostics about the item begin with.
+std::string PlaceOf(const SourcePosition& position) {
+  return std::string(position.file).append(":").append(position.at);
 }
 
 /// The variable that element i of array A names, i being the index variable's current value.
 Ref<ddc::ItemRef> ResolveElement(const DataItemDef& def, const Reader& r,
                                  const Ref<ddc::ComponentModel>& model) {
   Ref<ddc::ArrayItem> elements =
-      r.Kernel()->LookupArray(NewRef(def.name, ddc::kArrayKind))->AsItem()->AsArray();
+      r.Kernel()->LookupArray(NewItemRef(def.name, ddc::kArrayKind))->AsItem()->AsArray();
   const ddc::Variant index = r.Value(def.index_variable);
   Ref<ddc::ItemEntry> element = r.Kernel()->ResolveElement(elements, index);
   if (!element) {
-    Report(model, def.position, kEvaluatesToNothing);
+    ReportAt(model, PlaceOf(def.position), kEvaluatesToNothing);
     return nullptr;
   }
   return element->Reference();
 }
 
-/// The variable that a member of a dynamic-variable slot names. A missing slot is reported
-/// once for the slot and once more for the member that cannot be found in it.
+/// The variable that a member of a dynamic-variable slot names.
 Ref<ddc::ItemRef> ResolveDynamicMember(const DataItemDef& def, const Reader& r,
                                        const Ref<ddc::ComponentModel>& model) {
-  Ref<ddc::ArrayItem> slots =
-      r.Kernel()->LookupArray(NewRef("dynamic_variables", ddc::kArrayKind))->AsItem()->AsArray();
-  Ref<ddc::ItemEntry> slot = r.Kernel()->ResolveElement(slots, ddc::Variant::i16(def.slot));
-  Ref<ddc::ItemEntry> member;
-  if (!slot) {
-    Report(model, def.position, kEvaluatesToNothing);
-  } else {
-    member =
-        r.Kernel()->ResolveMember(slot->AsCollection(), ddc::Variant::text(std::string(def.name)));
-  }
-  if (!member) {
-    Report(model, def.position, kEvaluatesToNothing);
-    return nullptr;
-  }
+  const std::string place = PlaceOf(def.position);
+  Ref<ddc::ItemEntry> member =
+      ResolveElementMember(r, model, "dynamic_variables", def.slot, def.name, place);
+  if (!member) return nullptr;
   Ref<ddc::ItemRef> ref = member->Reference();
   if (ref->GetKind() != ddc::kVariableKind) {
-    Report(model, def.position, kMustBeVariable);
+    ReportAt(model, place, kMustBeVariable);
     return nullptr;
   }
   return ref;
@@ -93,7 +73,7 @@ Ref<ddc::DataItem> MakeDataItem(const DataItemDef& def, const Reader& r,
       variable = ResolveDynamicMember(def, r, model);
       break;
     default:
-      variable = NewRef(def.name, ddc::kVariableKind);
+      variable = NewItemRef(def.name, ddc::kVariableKind);
       break;
   }
   item->SetVariable(variable);

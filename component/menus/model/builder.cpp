@@ -6,34 +6,23 @@
 
 #include <string>
 
+#include "frame/element_member.hpp"
+#include "frame/item_ref.hpp"
+
 namespace cv80 {
 namespace {
 
 using ddc::Ref;
 
-constexpr std::string_view kEvaluatesToNothing = ": reference evaluates to Nothing";
 constexpr std::string_view kWrongKind =
-    ": reference must evaluate to variables, menus, edit displays, or methods ";
-
-void Report(const Ref<ddc::ComponentModel>& model, std::string_view position,
-            std::string_view message) {
-  std::string text(position);
-  text.append(message);
-  model->GetErrorReporter()->Report(text);
-}
-
-Ref<ddc::ItemRef> NewRef(std::string_view name, std::int32_t kind) {
-  Ref<ddc::ItemRef> ref = ddc::New<ddc::ItemRef>();
-  std::string n(name);
-  ref->Assign(n, kind);
-  return ref;
-}
+    "reference must evaluate to variables, menus, edit displays, or methods ";
 
 Ref<ddc::ItemRef> ResolveCollectionMember(const MenuEntryDef& def, const Reader& r) {
-  Ref<ddc::CollectionItem> members = r.Kernel()
-                                         ->LookupCollection(NewRef(def.name, ddc::kCollectionKind))
-                                         ->AsItem()
-                                         ->AsCollection();
+  Ref<ddc::CollectionItem> members =
+      r.Kernel()
+          ->LookupCollection(NewItemRef(def.name, ddc::kCollectionKind))
+          ->AsItem()
+          ->AsCollection();
   return r.Kernel()
       ->ResolveMember(members, ddc::Variant::text(std::string(def.member)))
       ->Reference();
@@ -44,27 +33,14 @@ bool IsMenuItemKind(std::int32_t kind) {
          kind == ddc::kMethodKind;
 }
 
-/// A missing element is reported once for the element and once more for its member.
 Ref<ddc::ItemRef> ResolveArrayMember(const MenuEntryDef& def, const Reader& r,
                                      const Ref<ddc::ComponentModel>& model) {
-  Ref<ddc::ArrayItem> elements =
-      r.Kernel()->LookupArray(NewRef(def.name, ddc::kArrayKind))->AsItem()->AsArray();
-  Ref<ddc::ItemEntry> element =
-      r.Kernel()->ResolveElement(elements, ddc::Variant::i16(def.element));
-  Ref<ddc::ItemEntry> member;
-  if (!element) {
-    Report(model, def.position, kEvaluatesToNothing);
-  } else {
-    member = r.Kernel()->ResolveMember(element->AsCollection(),
-                                       ddc::Variant::text(std::string(def.member)));
-  }
-  if (!member) {
-    Report(model, def.position, kEvaluatesToNothing);
-    return nullptr;
-  }
+  Ref<ddc::ItemEntry> member =
+      ResolveElementMember(r, model, def.name, def.element, def.member, def.position);
+  if (!member) return nullptr;
   Ref<ddc::ItemRef> ref = member->Reference();
   if (!IsMenuItemKind(ref->GetKind())) {
-    Report(model, def.position, kWrongKind);
+    ReportAt(model, def.position, kWrongKind);
     return nullptr;
   }
   return ref;

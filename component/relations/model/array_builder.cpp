@@ -7,24 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "frame/item_ref.hpp"
 #include "relations/model/builder.hpp"
 
 namespace cv80 {
 namespace {
-
-Ref<ddc::ItemRef> NewRef(std::string_view name, std::int32_t kind) {
-  Ref<ddc::ItemRef> ref = ddc::New<ddc::ItemRef>();
-  std::string n(name);
-  ref->Assign(n, kind);
-  return ref;
-}
 
 /// An unresolvable code is no failure: the host learns of it from the diagnostic and the element
 /// stays without item.
 void SetResolvedItem(const ElementDef& def, const Reader& r, const Ref<ddc::ComponentModel>& model,
                      ddc::ArrayElement& element) {
   Ref<ddc::ItemEntry> array =
-      r.Kernel()->LookupArray(NewRef(def.resolved_in, ddc::kArrayKind))->AsItem();
+      r.Kernel()->LookupArray(NewItemRef(def.resolved_in, ddc::kArrayKind))->AsItem();
   const ddc::Variant index = r.Value(def.index_variable);
   Ref<ddc::ItemEntry> found = r.Kernel()->ResolveElement(array->AsArray(), index);
   if (!found) {
@@ -52,7 +46,7 @@ Ref<ddc::ArrayItem> BuildArray(const ArrayDef& def, const Ref<ddc::Kernel>& kern
     Ref<ddc::ArrayElement> element = ddc::New<ddc::ArrayElement>();
     element->SetIndex(e.index);
     if (e.resolved_in.empty()) {
-      element->SetItem(NewRef(e.item, e.kind));
+      element->SetItem(NewItemRef(e.item, e.kind));
     } else {
       SetResolvedItem(e, r, model, *element);
     }

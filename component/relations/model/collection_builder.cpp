@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/item_ref.hpp"
 #include "relations/model/builder.hpp"
 
 namespace cv80 {
@@ -18,11 +19,7 @@ Ref<ddc::CollectionItem> BuildCollection(const CollectionDef& def, const Ref<ddc
   for (const MemberDef& m : def.members) {
     Ref<ddc::CollectionMember> member = ddc::New<ddc::CollectionMember>();
     member->SetName(std::string(m.name));
-    Ref<ddc::ItemRef> ref = ddc::New<ddc::ItemRef>();
-    std::string variable(m.variable);
-    std::int32_t kind = ddc::kVariableKind;
-    ref->Assign(variable, kind);
-    member->SetItem(ref);
+    member->SetItem(NewItemRef(m.variable, ddc::kVariableKind));
     member->SetDescription(std::string(m.description));
     member->SetHelp(std::string(m.help));
     item->Members()->Add(member);

@@ -1,21 +1,10 @@
 // Generic builder of refresh relations.
+#include "frame/item_ref.hpp"
 #include "relations/model/builder.hpp"
 
 #include <string>
 
 namespace cv80 {
-
-namespace {
-
-Ref<ddc::ItemRef> VariableRef(std::string_view name) {
-  Ref<ddc::ItemRef> ref = ddc::New<ddc::ItemRef>();
-  std::string n(name);
-  std::int32_t kind = ddc::kVariableKind;
-  ref->Assign(n, kind);
-  return ref;
-}
-
-}  // namespace
 
 // References are added through the list the item answers with, not the one just created: the
 // item decides which list it holds. Fresh lists on every call replace what an earlier request
@@ -26,11 +15,11 @@ Ref<ddc::RelationItem> BuildRefreshRelation(const RelationDef& def, const Ref<dd
   if (!def.defined) return item;
   item->SetRefreshItems(ddc::New<ddc::ItemRefList>());
   for (std::string_view name : def.refresh) {
-    Ref<ddc::ItemRef> ref = VariableRef(name);
+    Ref<ddc::ItemRef> ref = NewItemRef(name, ddc::kVariableKind);
     item->RefreshItems()->Add(ref);
   }
   item->SetTriggerItems(ddc::New<ddc::ItemRefList>());
-  Ref<ddc::ItemRef> trigger = VariableRef(def.trigger);
+  Ref<ddc::ItemRef> trigger = NewItemRef(def.trigger, ddc::kVariableKind);
   item->TriggerItems()->Add(trigger);
   return item;
 }

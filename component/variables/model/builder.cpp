@@ -4,6 +4,8 @@
 // handling moved last.
 #include "variables/model/builder.hpp"
 
+#include "frame/item_ref.hpp"
+
 #include <string>
 
 namespace cv80 {
@@ -12,11 +14,7 @@ using ddc::kFalse;
 using ddc::kTrue;
 
 Ref<ddc::VariableItem> Reader::Lookup(std::string_view name) const {
-  Ref<ddc::ItemRef> ref = ddc::New<ddc::ItemRef>();
-  std::string n(name);
-  std::int32_t kind = ddc::kVariableKind;
-  ref->Assign(n, kind);
-  return kernel_->LookupVariable(ref);
+  return kernel_->LookupVariable(NewItemRef(name, ddc::kVariableKind));
 }
 
 void SetUnitFromChain(const UnitChain& chain, const Reader& r, ddc::VariableItem& item) {
@@ -99,10 +97,7 @@ void ApplyUnit(const VariableDef& def, const Reader& r, ddc::VariableItem& item)
 Ref<ddc::NameList> ActionNames(ActionList methods) {
   Ref<ddc::NameList> list = ddc::New<ddc::NameList>();
   for (auto it = methods.rbegin(); it != methods.rend(); ++it) {
-    Ref<ddc::ItemRef> ref = ddc::New<ddc::ItemRef>();
-    std::string name(*it);
-    std::int32_t kind = ddc::kMethodKind;
-    ref->Assign(name, kind);
+    Ref<ddc::ItemRef> ref = NewItemRef(*it, ddc::kMethodKind);
     std::int32_t before = 1;
     std::int32_t after = 0;
     list->Add(ref, before, after);
@@ -188,11 +183,8 @@ void AddBits(const VariableDef& def, const Reader& r, ddc::VariableType& type) {
 }
 
 void AddIndexValues(const VariableDef& def, const Reader& r, ddc::VariableType& type) {
-  Ref<ddc::ItemRef> ref = ddc::New<ddc::ItemRef>();
-  std::string name(def.indexed_array);
-  std::int32_t kind = ddc::kArrayKind;
-  ref->Assign(name, kind);
-  type.SetIndexedArray(r.Kernel()->LookupArray(ref)->AsItem()->AsArray());
+  type.SetIndexedArray(
+      r.Kernel()->LookupArray(NewItemRef(def.indexed_array, ddc::kArrayKind))->AsItem()->AsArray());
   type.SetIndexValues(ddc::New<ddc::IndexValueList>());
   Ref<ddc::ArrayElementList> elements = type.IndexedArray()->Elements();
   Ref<ddc::IndexValueList> values = type.IndexValues();

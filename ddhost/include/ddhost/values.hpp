@@ -25,6 +25,10 @@ class InputError : public std::runtime_error {
 /// fits, else 32-bit), else a finite floating-point number, else the text as it is.
 ddc::Variant ParseValue(std::string_view text);
 
+/// A single-precision float as people read it: the seven significant digits it carries, no
+/// more, since further digits would only show the rounding of the conversion to double.
+std::string SingleFloatText(double value);
+
 /// The value a variable has before anything set it: 0 of the kind its type calls for, "" for
 /// texts, 16-bit 0 when the type is not known.
 ddc::Variant DefaultValue(std::optional<std::int32_t> type_code, std::optional<std::int16_t> size);
