@@ -22,6 +22,7 @@
 #include "ddhost/device.hpp"
 #include "ddhost/host.hpp"
 #include "ddhost/menu_tree.hpp"
+#include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
 #include "hart/frame.hpp"
 #include "sim/device.hpp"
@@ -224,21 +225,26 @@ int FinishRead(const Host& host, const ReadReport& report) {
 
 }  // namespace
 
-fs::path DefaultSimStateFile() {
+std::optional<fs::path> StateFolder() {
   const char* state_home = std::getenv("XDG_STATE_HOME");
-  if (state_home != nullptr && *state_home != '\0') {
-    return fs::path(state_home) / "ddhost" / "sim-state.json";
-  }
+  if (state_home != nullptr && *state_home != '\0') return fs::path(state_home) / "ddhost";
   const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') {
+  if (home == nullptr || *home == '\0') return std::nullopt;
+  return fs::path(home) / ".local" / "state" / "ddhost";
+}
+
+fs::path DefaultSimStateFile() {
+  std::optional<fs::path> folder = StateFolder();
+  if (!folder) {
     throw InputError(
         "neither XDG_STATE_HOME nor HOME is set, so the simulated device has no "
         "place for its state; give one with --device sim://PATH");
   }
-  return fs::path(home) / ".local" / "state" / "ddhost" / "sim-state.json";
+  return *folder / "sim-state.json";
 }
 
 int RunRead(const GlobalOptions& globals, const ReadArgs& args) {
+  const std::string section = *SectionForLanguage(globals.lang);
   DeviceRun run;
   try {
     OpenDeviceRun(run, globals);
@@ -255,12 +261,17 @@ int RunRead(const GlobalOptions& globals, const ReadArgs& args) {
           std::find(report.read.begin(), report.read.end(), name) != report.read.end() ||
           std::find(report.host_held.begin(), report.host_held.end(), name) !=
               report.host_held.end();
+      // JSON keeps the English texts that scripts match; people read their own language.
       std::optional<std::string> enum_text =
           read ? EnglishValueText(*variable, variable->CurrentValue()) : std::nullopt;
+      std::optional<std::string> shown_text =
+          read ? EnumerationValueText(*variable, variable->CurrentValue(), section) : std::nullopt;
       std::optional<std::string> unit;
+      std::string shown_unit;
       if (variable->unit()) {
         std::string u = LocalizeText(*variable->unit(), "en");
         if (!u.empty()) unit = u;
+        shown_unit = RenderText(*variable->unit(), section);
       }
       doc[name] = {{"value", read ? VariantJson(variable->CurrentValue()) : Json(nullptr)},
                    {"text", enum_text ? Json(*enum_text) : Json(nullptr)},
@@ -269,8 +280,9 @@ int RunRead(const GlobalOptions& globals, const ReadArgs& args) {
       if (!valid) {
         text += name + ": not valid in the device's current configuration\n";
       } else if (read) {
-        text += name + " = " + PlainValue(*variable) + (unit ? " " + *unit : "") +
-                (enum_text && !enum_text->empty() ? " (" + *enum_text + ")" : "") + "\n";
+        text += name + " = " + PlainValue(*variable) +
+                (shown_unit.empty() ? "" : " " + shown_unit) +
+                (shown_text && !shown_text->empty() ? " (" + *shown_text + ")" : "") + "\n";
       }
     }
     if (args.json) {
@@ -295,12 +307,18 @@ int RunWrite(const GlobalOptions& globals, const WriteArgs& args) {
     values.emplace_back(argument.substr(0, eq),
                         ParseValue(std::string_view(argument).substr(eq + 1)));
   }
+  if (globals.offline && globals.config.empty()) {
+    throw InputError(
+        "--offline write changes a configuration file: give it with --config FILE "
+        "(ddhost upload -o FILE saves one from the device)");
+  }
   DeviceRun run;
   try {
     OpenDeviceRun(run, globals);
     run.session->WriteAll(values);
+    run.SaveOffline();
     for (const auto& [name, value] : values) {
-      std::cout << "wrote " << name << " = "
+      std::cout << (globals.offline ? "set " : "wrote ") << name << " = "
                 << run.host.Find(name, ddc::kVariableKind)
                        ->As<HostVariableItem>()
                        ->CurrentValue()
@@ -336,6 +354,7 @@ int RunMethod(const GlobalOptions& globals, const RunArgs& args) {
     session.events = 0;
     session.abort_at = args.abort_at;
     run.session->RunMethod(args.method);
+    run.SaveOffline();
     if (auto scripted = std::dynamic_pointer_cast<ScriptedUi>(session.ui)) {
       for (const std::string& line : scripted->Transcript()) {
         std::cout << RenderText(line, session.language) << '\n';
@@ -421,7 +440,7 @@ int RunMenu(const GlobalOptions& globals, const MenuArgs& args) {
     }
   };
   if (args.read) {
-    if (!args.values.sets.empty() || !args.values.config.empty()) {
+    if (!args.values.sets.empty() || (!globals.offline && !args.values.config.empty())) {
       throw InputError("--read takes the values from the device; leave out --set and --config");
     }
     DeviceRun run;

@@ -21,6 +21,9 @@ struct GlobalOptions {
   /// Whether --lang was given: describe renders texts for people only then.
   bool lang_given = false;
   bool log_frames = false;
+  /// Work on a configuration file (`config`, when given) in place of a device.
+  bool offline = false;
+  std::string config;
 };
 
 /// Current values given on the command line.
@@ -75,6 +78,10 @@ struct DownloadArgs {
   std::string file;
   bool dry_run = false;
 };
+
+/// Where ddhost keeps what lasts between runs: $XDG_STATE_HOME/ddhost, else
+/// ~/.local/state/ddhost; nothing when neither variable is set.
+std::optional<std::filesystem::path> StateFolder();
 
 /// The state file of the built-in simulated device: $XDG_STATE_HOME/ddhost/sim-state.json, else
 /// ~/.local/state/ddhost/sim-state.json. Throws InputError when neither folder is known.

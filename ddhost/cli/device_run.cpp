@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "ddhost/configuration.hpp"
 #include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
 #include "hart/frame.hpp"
@@ -109,16 +110,20 @@ void PrintNotes(const Host& host) {
   for (const std::string& note : host.Notes()) std::cerr << "ddhost: note: " << note << '\n';
 }
 
-std::shared_ptr<SimulatedDevice> OpenDevice(const GlobalOptions& globals, bool keeps_state) {
+OpenedDevice OpenDevice(const GlobalOptions& globals, bool keeps_state) {
   const std::string& uri = globals.device;
-  if (uri.empty()) return std::make_shared<SimulatedDevice>(DefaultSimStateFile(), keeps_state);
+  auto simulated = [&](const fs::path& file) {
+    auto device = std::make_shared<SimulatedDevice>(file, keeps_state);
+    return OpenedDevice{device, device->polling_address()};
+  };
+  if (uri.empty()) return simulated(DefaultSimStateFile());
   constexpr std::string_view kSim = "sim://";
   if (uri.rfind(kSim, 0) == 0) {
     const std::string path = uri.substr(kSim.size());
     if (path.empty()) {
       throw InputError("--device sim:// needs the state file's path, e.g. sim:///tmp/cv80.json");
     }
-    return std::make_shared<SimulatedDevice>(path, keeps_state);
+    return simulated(path);
   }
   const auto scheme = uri.find("://");
   throw InputError("--device " + uri + ": " +
@@ -137,12 +142,46 @@ hart::FrameObserver FrameLogger(const GlobalOptions& globals) {
 }
 
 void OpenDeviceRun(DeviceRun& run, const GlobalOptions& globals, bool keeps_state) {
-  run.device = OpenDevice(globals, keeps_state);
+  if (globals.offline) {
+    run.host.Context().methods.language = *SectionForLanguage(globals.lang);
+    run.component = LoadComponent(globals, true);
+    AttachComponent(run.host, run.component);
+    DeviceSession::Offline offline;
+    if (!globals.config.empty()) {
+      run.offline_file = globals.config;
+      for (const NamedValue& v : LoadConfig(run.offline_file, ConfigPart::ValuesAndIdentity)) {
+        // Names this description does not know stay in the file untouched.
+        if (!run.host.Find(v.name, ddc::kVariableKind)) continue;
+        try {
+          run.host.SetValue(v.name, v.value);
+        } catch (const InputError& e) {
+          throw InputError(v.origin + ": " + e.what());
+        }
+        offline.held.push_back(v.name);
+      }
+    }
+    run.session = std::make_unique<DeviceSession>(run.host, std::move(offline));
+    return;
+  }
+  OpenedDevice opened = OpenDevice(globals, keeps_state);
+  run.device = opened.link;
   run.host.Context().methods.language = *SectionForLanguage(globals.lang);
   run.component = LoadComponent(globals, true);
   AttachComponent(run.host, run.component);
   run.session = std::make_unique<DeviceSession>(run.host, run.device, FrameLogger(globals));
-  run.session->Connect(run.device->polling_address());
+  run.session->Connect(opened.polling_address);
+}
+
+void DeviceRun::SaveOffline() {
+  if (!session || !session->offline() || offline_file.empty()) return;
+  UpdateConfigurationFile(host, session->held(), offline_file);
+}
+
+void RequireDevice(const GlobalOptions& globals, const std::string& what) {
+  if (!globals.offline) return;
+  throw InputError(what + " needs a device, and --offline works without one; leave out " +
+                   "--offline, or look at a configuration with: ddhost --offline --config FILE " +
+                   "menu --read");
 }
 
 int ReportDeviceError(const DeviceError& e) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,9 +52,15 @@ class SimulatedDevice final : public hart::Link {
   std::uint8_t polling_address_ = 0;
 };
 
+/// A link to the device --device names, and where it answers when that is known.
+struct OpenedDevice {
+  std::shared_ptr<hart::Link> link;
+  std::optional<std::uint8_t> polling_address;
+};
+
 /// The device --device names: the built-in simulated device without it, sim://PATH for one
 /// with its state in PATH. Throws InputError for anything else.
-std::shared_ptr<SimulatedDevice> OpenDevice(const GlobalOptions& globals, bool keeps_state = true);
+OpenedDevice OpenDevice(const GlobalOptions& globals, bool keeps_state = true);
 
 /// Prints every frame on stderr with --log-frames; nothing otherwise.
 hart::FrameObserver FrameLogger(const GlobalOptions& globals);
@@ -62,11 +69,21 @@ hart::FrameObserver FrameLogger(const GlobalOptions& globals);
 struct DeviceRun {
   Component component;
   Host host;
-  std::shared_ptr<SimulatedDevice> device;
+  std::shared_ptr<hart::Link> device;
   std::unique_ptr<DeviceSession> session;
+  /// Offline: the configuration file that stands for the device, when one was given.
+  std::filesystem::path offline_file;
+
+  /// Offline with a file: keeps what was written in the file. Does nothing online.
+  void SaveOffline();
 };
 
+/// With --offline the session works on the configuration file that --config names (values at
+/// their defaults without one); otherwise it connects to the device.
 void OpenDeviceRun(DeviceRun& run, const GlobalOptions& globals, bool keeps_state = true);
+
+/// Refuses a command that needs a live device under --offline; `what` names the command.
+void RequireDevice(const GlobalOptions& globals, const std::string& what);
 
 /// The host's notes on stderr.
 void PrintNotes(const Host& host);

@@ -61,6 +61,12 @@ int main(int argc, char** argv) {
                      "the raw texts unless it is given)")
           ->type_name("CODE");
   app.add_flag("--log-frames", globals.log_frames, "Print every HART frame on stderr");
+  app.add_flag("--offline", globals.offline,
+               "Work on a configuration file (--config FILE) in place of a device: commands "
+               "show its values, write changes the file");
+  app.add_option("--config", globals.config,
+                 "The configuration file to work on (with --offline), or to take values from")
+      ->type_name("FILE");
 
   bool info_json = false;
   CLI::App* info = app.add_subcommand("info", "Show what the component says about itself");
@@ -181,6 +187,26 @@ int main(int argc, char** argv) {
   }
 
   try {
+    // After describe, menu or trace, --config is theirs; before the subcommand it is ddhost's.
+    // Both name the one file whose values the command works with.
+    std::string* own_config = *describe ? &describe_args.values.config
+                              : *menu   ? &menu_args.values.config
+                              : *trace  ? &trace_args.values.config
+                                        : nullptr;
+    if (own_config) {
+      if (!own_config->empty() && !globals.config.empty() && *own_config != globals.config) {
+        throw ddhost::InputError("two configuration files were given (" + globals.config + " and " +
+                                 *own_config + "); give --config once");
+      }
+      if (own_config->empty()) *own_config = globals.config;
+      globals.config = *own_config;
+    } else if (!globals.config.empty() && !globals.offline) {
+      throw ddhost::InputError(
+          "--config " + globals.config +
+          " names a configuration to work on without a device: add --offline, or write the "
+          "file to the device with: ddhost download " +
+          globals.config);
+    }
     if (*info) return RunInfo(globals, info_json);
     if (*items) return RunItems(globals, item_kinds, items_json);
     if (*describe) return RunDescribe(globals, describe_args);

@@ -248,6 +248,7 @@ void Collect(const ReadReport& from, ReadReport& into) {
 }  // namespace
 
 int RunOverview(const GlobalOptions& globals) {
+  RequireDevice(globals, "the device overview");
   const std::string section = *SectionForLanguage(globals.lang);
   // The overview only looks: the simulated device's state file is left as it was.
   DeviceRun run;

@@ -1,13 +1,17 @@
 // ddhost shell: one connection to the device, many requests, typed at a prompt or read from a
 // script on standard input.
+#include <fcntl.h>
 #include <readline/history.h>
 #include <readline/readline.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -27,6 +31,8 @@
 namespace ddhost::cli {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct ShellCommand {
   const char* name;
@@ -125,17 +131,35 @@ char** CompleteName(const char* text, int start, int) {
   return matches;
 }
 
-/// A person at a terminal: line editing, history and TAB completion.
+/// The most lines the history keeps between sessions.
+constexpr int kHistoryLines = 1000;
+
+/// Lines that name an access code stay out of the history: the history is a file, and a code
+/// typed once must not wait there for the next person at the terminal.
+bool KeepInHistory(const std::string& line) {
+  if (line.find_first_not_of(" \t") == std::string::npos) return false;
+  std::string upper = line;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper.find("ACCESSCODE") == std::string::npos;
+}
+
+/// A person at a terminal: line editing, history and TAB completion. The history lasts between
+/// sessions in `history_file` (when there is one), readable by its owner only.
 class ReadlineLines final : public LineSource {
  public:
-  explicit ReadlineLines(Completions completions) : completions_(std::move(completions)) {
+  ReadlineLines(Completions completions, std::optional<fs::path> history_file)
+      : completions_(std::move(completions)), history_file_(std::move(history_file)) {
     rl_readline_name = "ddhost";
     rl_attempted_completion_function = CompleteName;
     g_completions = &completions_;
+    using_history();
+    stifle_history(kHistoryLines);
+    if (history_file_) OpenHistory();
   }
   ~ReadlineLines() override {
     g_completions = nullptr;
     rl_attempted_completion_function = nullptr;
+    if (history_file_) history_truncate_file(history_file_->c_str(), kHistoryLines);
   }
   ReadlineLines(const ReadlineLines&) = delete;
   ReadlineLines& operator=(const ReadlineLines&) = delete;
@@ -144,12 +168,31 @@ class ReadlineLines final : public LineSource {
     std::unique_ptr<char, decltype(&std::free)> line(readline(prompt.c_str()), &std::free);
     if (!line) return std::nullopt;
     std::string text = line.get();
-    if (text.find_first_not_of(" \t") != std::string::npos) add_history(text.c_str());
+    if (KeepInHistory(text)) {
+      add_history(text.c_str());
+      // Appended at once, so that a session that ends abruptly keeps its lines.
+      if (history_file_) append_history(1, history_file_->c_str());
+    }
     return text;
   }
 
  private:
+  void OpenHistory() {
+    std::error_code error;
+    fs::create_directories(history_file_->parent_path(), error);
+    const int fd = ::open(history_file_->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      std::cerr << "ddhost: note: the shell history cannot be kept in " << *history_file_ << " ("
+                << std::strerror(errno) << ")\n";
+      history_file_.reset();
+      return;
+    }
+    ::close(fd);
+    read_history(history_file_->c_str());
+  }
+
   Completions completions_;
+  std::optional<fs::path> history_file_;
 };
 
 class Shell {
@@ -447,6 +490,7 @@ class Shell {
     text.erase(text.find_last_not_of(" \t") + 1);
     const std::map<std::string, std::string> before = Snapshot();
     run_.session->WriteAll({{name, ParseValue(text)}});
+    run_.SaveOffline();
     out_ << "wrote " << name << " = " << ValueLine(*Variable(name)) << '\n';
     const std::map<std::string, std::string> after = Snapshot();
     for (const auto& [other, value] : after) {
@@ -483,6 +527,7 @@ class Shell {
       throw;
     }
     session.ui = previous;
+    run_.SaveOffline();
     if (scripted) {
       for (const std::string& text : scripted->Transcript()) {
         out_ << RenderText(text, section_) << '\n';
@@ -534,10 +579,20 @@ int RunShell(const GlobalOptions& globals) {
   } catch (const DeviceError& e) {
     return ReportDeviceError(e);
   }
+  if (globals.offline) {
+    std::cerr << "ddhost: note: offline: "
+              << (run.offline_file.empty()
+                      ? std::string("no configuration file, so values start at their defaults "
+                                    "and changes last only for this session")
+                      : "set changes " + run.offline_file.string())
+              << '\n';
+  }
   Shell shell(run, globals.lang, std::cin, std::cout);
   if (::isatty(STDIN_FILENO) != 0) {
     std::cout << "ddhost shell: type help for the commands, TAB completes names\n";
-    ReadlineLines lines(CompletionsOf(run.host));
+    std::optional<fs::path> history;
+    if (std::optional<fs::path> folder = StateFolder()) history = *folder / "shell-history";
+    ReadlineLines lines(CompletionsOf(run.host), history);
     shell.Loop(lines);
     std::cout << '\n';
   } else {

@@ -83,6 +83,7 @@ class InterruptGuard {
 }  // namespace
 
 int RunUpload(const GlobalOptions& globals, const UploadArgs& args) {
+  RequireDevice(globals, "ddhost upload");
   if (args.output.empty()) throw InputError("give the file to write with -o FILE");
   DeviceRun t;
   try {
@@ -105,6 +106,7 @@ int RunUpload(const GlobalOptions& globals, const UploadArgs& args) {
 }
 
 int RunDownload(const GlobalOptions& globals, const DownloadArgs& args) {
+  RequireDevice(globals, "ddhost download");
   DeviceRun t;
   try {
     OpenDeviceRun(t, globals);

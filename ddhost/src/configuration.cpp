@@ -135,15 +135,16 @@ std::optional<Json> ReadConfigurationDocument(const fs::path& file,
 
 }  // namespace
 
-std::optional<std::string> EnglishValueText(const HostVariableItem& variable,
-                                            const ddc::Variant& value) {
+std::optional<std::string> EnumerationValueText(const HostVariableItem& variable,
+                                                const ddc::Variant& value,
+                                                std::string_view section) {
   const Ref<HostVariableType>& type = variable.type();
   if (!type || !value.is_number()) return std::nullopt;
   const double number = value.to_number();
   if (type->code() == ddc::kEnumeratedType) {
     for (const auto& [code, entry] : type->enum_entries()) {
       if (static_cast<double>(code) == number && entry && entry->description()) {
-        return LocalizeText(*entry->description(), "en");
+        return RenderText(*entry->description(), section);
       }
     }
     return std::nullopt;
@@ -154,11 +155,16 @@ std::optional<std::string> EnglishValueText(const HostVariableItem& variable,
     for (const auto& [bit, entry] : type->bit_entries()) {
       if ((bits & bit) == 0 || !entry || !entry->description()) continue;
       if (!text.empty()) text += ", ";
-      text += LocalizeText(*entry->description(), "en");
+      text += RenderText(*entry->description(), section);
     }
     return text;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> EnglishValueText(const HostVariableItem& variable,
+                                            const ddc::Variant& value) {
+  return EnumerationValueText(variable, value, "en");
 }
 
 std::vector<std::string> UploadVariables(Host& host) {
@@ -245,6 +251,34 @@ void WriteConfigurationFile(const Json& doc, const fs::path& file) {
                      (ok ? error.message() : std::string(std::strerror(saved_errno))) +
                      "); choose a writable file with -o FILE");
   }
+}
+
+void UpdateConfigurationFile(Host& host, const std::vector<std::string>& names,
+                             const fs::path& file) {
+  std::vector<std::string> problems;
+  std::optional<Json> doc = ReadConfigurationDocument(file, problems);
+  if (!doc) throw InputError(problems.front());
+  Json& device = (*doc)["device"];
+  Json& values = (*doc)["values"];
+  if (!values.is_object()) values = Json::object();
+  for (const std::string& name : names) {
+    Ref<HostVariableItem> variable = VariableOf(host, name);
+    if (!variable) continue;
+    const ddc::Variant value = variable->CurrentValue();
+    if (device.is_object() && device.contains(name)) {
+      device[name] = VariantJson(value);
+      continue;
+    }
+    // The enumeration texts follow the configuration: ask for them under the current values.
+    host.Prepare();
+    const bool described =
+        !host.Run(ddc::kVariableKind, Op::Attrs, name, variable->entry()->item()).error;
+    std::optional<std::string> text = described ? EnglishValueText(*variable, value) : std::nullopt;
+    values[name] = {{"value", VariantJson(value)}, {"text", text ? Json(*text) : Json()}};
+  }
+  if (device.is_null()) doc->erase("device");
+  (*doc)["modified"] = IsoTimeNow();
+  WriteConfigurationFile(*doc, file);
 }
 
 int WriteRank(const std::string& name) {

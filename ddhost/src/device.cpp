@@ -287,6 +287,25 @@ DeviceSession::DeviceSession(Host& host, std::shared_ptr<hart::Link> link,
   host_.Context().methods.engine = std::make_shared<DeviceEngine>(*this);
 }
 
+namespace {
+
+/// Stands where a link would be when there is no device; nothing reaches it, as the session
+/// refuses every transfer before the link is asked.
+class NoDevice final : public hart::Link {
+ public:
+  std::vector<std::uint8_t> Transact(std::span<const std::uint8_t>) override {
+    throw hart::LinkError("no device is connected");
+  }
+};
+
+}  // namespace
+
+DeviceSession::DeviceSession(Host& host, Offline offline)
+    : DeviceSession(host, std::make_shared<NoDevice>()) {
+  offline_ = true;
+  fetched_ = std::move(offline.held);
+}
+
 DeviceSession::~DeviceSession() {
   host_.Context().methods.engine = previous_engine_;
 }
@@ -443,6 +462,10 @@ CommandEngine::Reply DeviceSession::Transact(const CommandChoice& choice,
   Ref<HostCommandItem> command = BuildCommand(choice.command);
   const auto& transactions = command->transactions()->entries();
   const std::string what = "command " + std::to_string(choice.number) + " (" + choice.command + ")";
+  if (offline_) {
+    throw DeviceError(what + " cannot be sent: ddhost works offline on a configuration file; " +
+                      "connect the device to do this");
+  }
   if (choice.transaction >= transactions.size()) {
     throw DeviceError(what + " has no transaction " + std::to_string(choice.transaction + 1));
   }
@@ -599,6 +622,7 @@ CommandEngine::Reply DeviceSession::Transact(const CommandChoice& choice,
 }
 
 void DeviceSession::Connect(std::optional<std::uint8_t> polling_address) {
+  if (offline_) return;
   auto lookup = [this](const std::string& name) { return Variable(name)->CurrentValue(); };
   std::vector<std::string> filled;
   if (polling_address) {
@@ -642,6 +666,15 @@ ReadReport DeviceSession::Read(const std::vector<std::string>& names) {
       report.host_held.push_back(name);
       continue;
     }
+    if (offline_) {
+      if (ContainsName(fetched_, name)) {
+        done.push_back(name);
+        report.read.push_back(name);
+      } else {
+        report.failed.emplace_back(name, "the configuration holds no value for it");
+      }
+      continue;
+    }
     std::optional<CommandChoice> choice = FindCommand(name, false);
     if (!choice) {
       report.failed.emplace_back(name,
@@ -668,8 +701,11 @@ ReadReport DeviceSession::Read(const std::vector<std::string>& names) {
           name, "command " + std::to_string(choice->number) + " answered without it");
     }
   }
-  for (const std::string& name : names) {
-    if (ContainsName(done, name)) RunActions(name, 2);
+  // The post-read actions digest what a device answered; a file's values need no digesting.
+  if (!offline_) {
+    for (const std::string& name : names) {
+      if (ContainsName(done, name)) RunActions(name, 2);
+    }
   }
   return report;
 }
@@ -848,12 +884,17 @@ void DeviceSession::WriteAll(const std::vector<std::pair<std::string, ddc::Varia
       }
     }
   }
-  if (!companions.empty()) Read(companions);
+  if (!companions.empty() && !offline_) Read(companions);
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::string& name = values[i].first;
     const ddc::Variant before = Variable(name)->CurrentValue();
     host_.SetValue(name, accepted[i]);
     RunActions(name, 1);
+    if (offline_) {
+      // The edit is all: the file keeps the value until a download writes it.
+      if (!ContainsName(fetched_, name)) fetched_.push_back(name);
+      continue;
+    }
     std::optional<CommandChoice> choice = FindCommand(name, true);
     if (!choice) continue;  // a host-held variable: the edit is all
     try {

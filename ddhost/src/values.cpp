@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -109,36 +110,51 @@ std::vector<NamedValue> ParseAssignments(const std::vector<std::string>& argumen
   return out;
 }
 
-std::vector<NamedValue> LoadConfig(const std::filesystem::path& file) {
+std::vector<NamedValue> ParseConfig(std::string_view text, const std::filesystem::path& file,
+                                    ConfigPart part) {
+  const std::string where = "configuration " + file.string();
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    throw InputError(where + ": not valid JSON (" + e.what() + ")");
+  }
+  if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
+    throw InputError(where +
+                     ": has no \"values\" object; expected {\"values\": {NAME: value, ...}}");
+  }
+  std::vector<NamedValue> out;
+  if (part == ConfigPart::ValuesAndIdentity && doc.contains("device") &&
+      doc["device"].is_object()) {
+    for (const auto& [name, raw] : doc["device"].items()) {
+      if (!raw.is_null()) out.push_back({name, FromJson(raw, file, name), where});
+    }
+  }
+  for (const auto& [name, entry] : doc["values"].items()) {
+    if (entry.is_object()) {
+      if (!entry.contains("value")) {
+        throw InputError(where + ": the entry of \"" + name + "\" has no \"value\"");
+      }
+      out.push_back({name, FromJson(entry["value"], file, name), where});
+    } else {
+      out.push_back({name, FromJson(entry, file, name), where});
+    }
+  }
+  return out;
+}
+
+std::vector<NamedValue> LoadConfig(const std::filesystem::path& file, ConfigPart part) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     throw InputError("configuration " + file.string() +
                      ": cannot be read; give the path of a readable configuration file");
   }
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::exception& e) {
-    throw InputError("configuration " + file.string() + ": not valid JSON (" + e.what() + ")");
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    throw InputError("configuration " + file.string() + ": reading it failed");
   }
-  if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
-    throw InputError("configuration " + file.string() +
-                     ": has no \"values\" object; expected {\"values\": {NAME: value, ...}}");
-  }
-  std::vector<NamedValue> out;
-  const std::string origin = "configuration " + file.string();
-  for (const auto& [name, entry] : doc["values"].items()) {
-    if (entry.is_object()) {
-      if (!entry.contains("value")) {
-        throw InputError("configuration " + file.string() + ": the entry of \"" + name +
-                         "\" has no \"value\"");
-      }
-      out.push_back({name, FromJson(entry["value"], file, name), origin});
-    } else {
-      out.push_back({name, FromJson(entry, file, name), origin});
-    }
-  }
-  return out;
+  return ParseConfig(text.str(), file, part);
 }
 
 void ValueStore::Set(const std::string& name, ddc::Variant value) {

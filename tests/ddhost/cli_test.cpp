@@ -416,3 +416,140 @@ TEST_F(Cli, OverviewLabelsFollowTheLanguage) {
 }
 
 }  // namespace
+
+namespace offline {
+
+struct Offline : Cli {
+  /// A configuration uploaded from a simulated device, and that device's state file.
+  void Upload() {
+    device_ = "sim://" + (dir_ / "device.json").string();
+    file_ = (dir_ / "configuration.json").string();
+    ASSERT_EQ(Run({"upload", "-o", file_, "--device", device_}).status, 0);
+  }
+  Result Work(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--offline", "--config", file_});
+    return Run(args);
+  }
+  std::string device_;
+  std::string file_;
+};
+
+// Preparing a configuration without the device: the file is read and changed under the same
+// rules as the device (the lock included), the device is never asked, and a download carries
+// the prepared values to it.
+TEST_F(Offline, WorkChangesOnlyTheConfigurationFile) {
+  Upload();
+  // The upload changed nothing on the device, so it wrote no state file; only a download
+  // will.
+  ASSERT_FALSE(fs::exists(dir_ / "device.json"));
+  const std::string uploaded = ReadFile(file_);
+
+  Result read = Work({"read", "--json", "tag", "SYSUNITMASSFLOW", "device_id"});
+  ASSERT_EQ(read.status, 0) << read.err;
+  nlohmann::json values = nlohmann::json::parse(read.out);
+  EXPECT_EQ(values["tag"]["value"], "CV80");
+  EXPECT_EQ(values["SYSUNITMASSFLOW"]["text"], "kg/h");
+  EXPECT_TRUE(values["device_id"]["value"].is_number());
+
+  // The file's lock holds as the device's would; refusals leave the file as it was.
+  Result locked = Work({"write", "SYSUNITMASSFLOW=t/h"});
+  EXPECT_EQ(locked.status, 2);
+  EXPECT_NE(locked.err.find("HMISTATELOCKING = 0"), std::string::npos) << locked.err;
+  ASSERT_EQ(Work({"write", "HMIACCESSCODE=0"}).status, 0);
+  Result unknown = Work({"write", "SYSUNITMASSFLOW=furlongs"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("no entry of the enumeration"), std::string::npos) << unknown.err;
+  Result set = Work({"write", "SYSUNITMASSFLOW=t/h", "tag=LINE-9"});
+  ASSERT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(set.out, "set SYSUNITMASSFLOW = 10\nset tag = LINE-9\n");
+
+  nlohmann::json doc = nlohmann::json::parse(ReadFile(file_));
+  EXPECT_EQ(doc["values"]["SYSUNITMASSFLOW"]["value"], 10);
+  EXPECT_EQ(doc["values"]["SYSUNITMASSFLOW"]["text"], "t/h");
+  EXPECT_EQ(doc["values"]["HMISTATELOCKING"]["text"], "ACCESS CUSTOMER");
+  EXPECT_EQ(doc["device"], nlohmann::json::parse(uploaded)["device"]);
+  EXPECT_TRUE(doc.contains("modified"));
+  Result menu = Work({"menu", "sysUnitBlock5_Menu", "--read"});
+  EXPECT_NE(menu.out.find("UNIT MASS FLOW = t/h"), std::string::npos) << menu.out;
+
+  // A method that would talk to the device says so.
+  Result method = Work({"run", "send_HMIACCESSCODE"});
+  EXPECT_EQ(method.status, 1);
+  EXPECT_NE(method.err.find("offline"), std::string::npos) << method.err;
+  EXPECT_FALSE(fs::exists(dir_ / "device.json"));
+
+  ASSERT_EQ(Run({"download", file_, "--device", device_}).status, 0);
+  Result device = Run({"read", "tag", "SYSUNITMASSFLOW", "--device", device_});
+  EXPECT_EQ(device.out, "tag = LINE-9\nSYSUNITMASSFLOW = 10 (t/h)\n") << device.err;
+}
+
+TEST_F(Offline, CommandsThatNeedTheDeviceOrAFileAreRefused) {
+  Upload();
+  const std::string uploaded = ReadFile(file_);
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--offline", "--config", file_, "upload", "-o", (dir_ / "x.json").string()},
+       "ddhost upload needs a device"},
+      {{"--offline", "download", file_}, "ddhost download needs a device"},
+      {{"--offline", "--config", file_}, "the device overview needs a device"},
+      {{"--offline", "write", "tag=X"}, "give it with --config FILE"},
+      {{"--config", file_, "read", "tag"}, "add --offline"},
+      {{"--offline", "--config", file_, "describe", "--config", (dir_ / "x.json").string()},
+       "give --config once"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args.back());
+    Result r = Run(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+  EXPECT_EQ(ReadFile(file_), uploaded);
+  EXPECT_FALSE(fs::exists(dir_ / "x.json"));
+}
+
+}  // namespace offline
+
+// Every command that shows texts renders them in --lang: the language's own section, the
+// transliterated Japanese without its markers, English where a language has no text.
+TEST_F(Cli, LanguagesRenderInEveryCommandWithEnglishAsFallback) {
+  const std::string device = "sim://" + (dir_ / "device.json").string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* lang;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"menu", "root_menu"}, "de", "Online >"},
+      {{"menu", "root_menu"}, "fr", "Exploitation >"},
+      {{"menu", "root_menu"}, "ja", "onnrainn >"},
+      {{"menu", "measVarBlock5_Menu"}, "it", "VALORI MISURATI >"},
+      {{"menu", "measVarBlock5_Menu"}, "ja", "MEASURING VALUES >"},
+      {{"read", "HMISTATELOCKING", "--device", device}, "de", "HMISTATELOCKING = 0 (VERRIEGELT)"},
+      {{"read", "HMISTATELOCKING", "--device", device}, "ja", "HMISTATELOCKING = 0 (LOCKED)"},
+      {{"run", "TrimmCurrOutp1", "--input", "", "--device", device},
+       "ja",
+       "NOTE - ru-puwo o-tokonntoro-runi"},
+      {{"run", "TrimmCurrOutp1", "--input", "", "--device", device},
+       "de",
+       "HINWEIS- Autom. Steuerg"},
+      {{"run", "TrimmCurrOutp1", "--input", "", "--device", device},
+       "it",
+       "NOTE-Loop may be returned"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " in " + c.lang);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"--lang", c.lang});
+    Result r = Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(".b."), std::string::npos) << r.out;
+  }
+  // Scripts match the English texts of --json whatever the language.
+  Result json = Run({"--lang", "de", "read", "--json", "HMISTATELOCKING", "--device", device});
+  EXPECT_EQ(nlohmann::json::parse(json.out)["HMISTATELOCKING"]["text"], "LOCKED");
+}

@@ -1,9 +1,14 @@
 // ddhost shell driven by a script on standard input against a simulated device with its own state.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -224,6 +229,76 @@ TEST_F(Shell, HelpNamesEveryCommand) {
        {"menu", "open", "up", "show", "read", "set", "run", "lang", "help", "quit"}) {
     EXPECT_NE(s.Find("  " + std::string(command)), std::string::npos) << command << "\n" << s.out;
   }
+}
+
+// A session at a terminal: `keys` typed into a pseudo-terminal, everything ddhost printed back.
+std::string TerminalSession(const std::string& device, const fs::path& state,
+                            const std::string& keys) {
+  int terminal = -1;
+  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child < 0) return "forkpty failed";
+  if (child == 0) {
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    ::setenv("TERM", "dumb", 1);
+    ::execl(kDdhost, kDdhost, "shell", "--device", device.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::size_t typed = 0;
+  std::string out;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd p{terminal, static_cast<short>(POLLIN | (typed < keys.size() ? POLLOUT : 0)), 0};
+    if (::poll(&p, 1, 100) < 0) break;
+    if ((p.revents & POLLOUT) != 0 && typed < keys.size()) {
+      // One key at a time, as a person types: readline sees each line after the last is done.
+      if (::write(terminal, keys.data() + typed, 1) == 1) ++typed;
+    }
+    if ((p.revents & (POLLIN | POLLHUP)) != 0) {
+      char buffer[4096];
+      const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+      if (n <= 0) break;  // the session ended: the pseudo-terminal reports EIO
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(terminal);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return out;
+}
+
+// What a person typed comes back in the next session (Ctrl-P walks back), except lines that
+// carry an access code: the history is a file on disk.
+TEST_F(Shell, TerminalHistoryLastsBetweenSessionsWithoutAccessCodes) {
+  const fs::path state = dir_ / "state";
+  TerminalSession(device_, state, "show TOTMODE1\nset HMIACCESSCODE 0\nquit\n");
+  const fs::path history = state / "ddhost" / "shell-history";
+  ASSERT_TRUE(fs::exists(history));
+  const std::string kept = ReadFile(history);
+  EXPECT_NE(kept.find("show TOTMODE1"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("ACCESSCODE"), std::string::npos) << kept;
+  struct stat info {};
+  ASSERT_EQ(::stat(history.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  // Back past "quit" to the show of the first session.
+  const std::string again = TerminalSession(device_, state, "\x10\x10\nquit\n");
+  EXPECT_NE(again.find("TOTMODE1: \"TOTALIZER MODE\""), std::string::npos) << again;
+}
+
+TEST_F(Shell, OfflineEditsLandInTheConfigurationFile) {
+  const fs::path file = dir_ / "configuration.json";
+  const std::string upload = Quoted(kDdhost) + " upload -o " + Quoted(file.string()) +
+                             " --device " + Quoted(device_) + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(upload.c_str()), 0);
+  Session s = Run("set HMIACCESSCODE 0\nset tag LINE-3\nset TOTMODE1 9\n",
+                  "--offline --config " + Quoted(file.string()) + " shell");
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_NE(s.err.find("offline: set changes"), std::string::npos) << s.err;
+  EXPECT_NE(s.Find("wrote tag = \"LINE-3\""), std::string::npos) << s.out;
+  const std::string saved = ReadFile(file);
+  EXPECT_NE(saved.find("\"LINE-3\""), std::string::npos) << saved;
+  // The refused value left the file's own.
+  EXPECT_NE(saved.find("\"BALANCE\""), std::string::npos) << saved;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ddc/data_model.hpp"
@@ -34,6 +35,14 @@ Json Upload(DeviceSession& session, const Ref<ddc::IKernelInformation>& info,
 /// Writes the document beside `file` first and renames it over `file`, so that a reader never
 /// sees half a file. Throws InputError naming the file when that fails.
 void WriteConfigurationFile(const Json& doc, const std::filesystem::path& file);
+
+/// Puts the host's current values of `names` into the configuration file `file` (identity
+/// values where the file keeps the identity, the others among its values, with their English
+/// texts), notes the time of the change, and replaces the file as WriteConfigurationFile does.
+/// Everything else in the file stays as it was. Throws InputError when the file cannot be read
+/// or written.
+void UpdateConfigurationFile(Host& host, const std::vector<std::string>& names,
+                             const std::filesystem::path& file);
 
 /// The order a download writes in: lower first. Unit selectors come before everything whose
 /// range or unit they set, assignments before the outputs they route, modes and switches before
@@ -92,8 +101,13 @@ struct DownloadReport {
 DownloadReport Download(DeviceSession& session, const DownloadPlan& plan,
                         const std::function<bool()>& interrupted = nullptr);
 
-/// The English text of an enumeration value (bit enumerations: the set bits' texts joined by
-/// ", "); nothing for other types or an unknown code.
+/// The text of an enumeration value in a language's section, as people read it (bit
+/// enumerations: the set bits' texts joined by ", "); nothing for other types or an unknown code.
+std::optional<std::string> EnumerationValueText(const HostVariableItem& variable,
+                                                const ddc::Variant& value,
+                                                std::string_view section);
+
+/// EnumerationValueText in English, as configuration files and JSON output keep it.
 std::optional<std::string> EnglishValueText(const HostVariableItem& variable,
                                             const ddc::Variant& value);
 

@@ -56,6 +56,15 @@ class DeviceSession {
   /// Binds the host's method runs to this device: sends of methods go through its engine.
   DeviceSession(Host& host, std::shared_ptr<hart::Link> link,
                 hart::FrameObserver observer = nullptr);
+  /// Marks a session without a device.
+  struct Offline {
+    /// The variables whose values the host holds from a configuration file.
+    std::vector<std::string> held;
+  };
+  /// A session without a device: the host's current values (those of a configuration file)
+  /// stand for the device's. Reads answer from them, writes change only them, and nothing is
+  /// ever sent; a method that sends fails with a DeviceError that says so.
+  DeviceSession(Host& host, Offline offline);
   ~DeviceSession();
   DeviceSession(const DeviceSession&) = delete;
   DeviceSession& operator=(const DeviceSession&) = delete;
@@ -93,6 +102,9 @@ class DeviceSession {
                             std::vector<std::string>* filled = nullptr);
 
   hart::Master& master() { return master_; }
+  bool offline() const { return offline_; }
+  /// Offline: the variables whose values came from the configuration file or were written since.
+  const std::vector<std::string>& held() const { return fetched_; }
   Host& host() { return host_; }
 
  private:
@@ -116,6 +128,7 @@ class DeviceSession {
   /// The variables whose values came from the device in this session.
   std::vector<std::string> fetched_;
   std::uint8_t polling_address_ = 0;
+  bool offline_ = false;
 };
 
 }  // namespace ddhost

@@ -43,9 +43,22 @@ struct NamedValue {
 /// Parses NAME=VALUE arguments. Throws InputError for an argument without a name or '='.
 std::vector<NamedValue> ParseAssignments(const std::vector<std::string>& arguments);
 
+/// What of a configuration file becomes current values.
+enum class ConfigPart {
+  Values,
+  /// Also the identity that an upload keeps under "device" (manufacturer id, device id, ...).
+  ValuesAndIdentity,
+};
+
 /// Reads a configuration file: {"values": {NAME: raw | {"value": raw, ...}, ...}, ...}. Other
 /// fields are ignored. Throws InputError naming the file and what is wrong with it.
-std::vector<NamedValue> LoadConfig(const std::filesystem::path& file);
+std::vector<NamedValue> LoadConfig(const std::filesystem::path& file,
+                                   ConfigPart part = ConfigPart::Values);
+
+/// LoadConfig on a text already read; `file` names it in messages. Throws nothing but InputError,
+/// whatever the text holds.
+std::vector<NamedValue> ParseConfig(std::string_view text, const std::filesystem::path& file,
+                                    ConfigPart part = ConfigPart::Values);
 
 /// The host's current values. Variables that were never set are not stored: their value is the
 /// default of their type (DefaultValue).
