@@ -21,6 +21,8 @@ struct GlobalOptions {
   /// Whether --lang was given: describe renders texts for people only then.
   bool lang_given = false;
   bool log_frames = false;
+  /// The device's polling address; without it ddhost asks the addresses 0 to 15 in turn.
+  std::optional<int> polling_address;
   /// Work on a configuration file (`config`, when given) in place of a device.
   bool offline = false;
   std::string config;
@@ -79,6 +81,14 @@ struct DownloadArgs {
   bool dry_run = false;
 };
 
+struct SimulateArgs {
+  std::string listen = "127.0.0.1:5094";
+  bool listen_given = false;
+  bool udp = false;
+  bool serial = false;
+  int sessions = 8;
+};
+
 /// Where ddhost keeps what lasts between runs: $XDG_STATE_HOME/ddhost, else
 /// ~/.local/state/ddhost; nothing when neither variable is set.
 std::optional<std::filesystem::path> StateFolder();
@@ -105,6 +115,8 @@ int RunDownload(const GlobalOptions& globals, const DownloadArgs& args);
 int RunRegister(const GlobalOptions& globals);
 int RunUnregister(const GlobalOptions& globals);
 int RunList(bool json);
+/// Serves the simulated device over HART-IP or on a pseudo-terminal until SIGINT or SIGTERM.
+int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args);
 /// ddhost without a subcommand: identity, decoded status, measured values and the top menus.
 int RunOverview(const GlobalOptions& globals);
 

@@ -1,6 +1,7 @@
 // The start of every device command: the component, the host and the session with the device.
 #include "device_run.hpp"
 
+#include <charconv>
 #include <iostream>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
 #include "hart/frame.hpp"
+#include "hart/serial_link.hpp"
 
 namespace ddhost::cli {
 
@@ -66,6 +68,7 @@ SimulatedDevice::SimulatedDevice(fs::path file, bool keeps_state)
 }
 
 std::vector<std::uint8_t> SimulatedDevice::Transact(std::span<const std::uint8_t> request) {
+  std::lock_guard lock(mutex_);
   std::vector<std::uint8_t> reply = link_->Transact(request);
   if (!keeps_state_) return reply;
   sim::DeviceState state = device_->State();
@@ -125,13 +128,86 @@ OpenedDevice OpenDevice(const GlobalOptions& globals, bool keeps_state) {
     }
     return simulated(path);
   }
+  // A link that fails to open is the device's problem (exit 1), not the command line's.
+  auto open = [&](auto make) -> OpenedDevice {
+    try {
+      return OpenedDevice{make(), std::nullopt};
+    } catch (const hart::LinkError& e) {
+      throw DeviceError(e.what());
+    }
+  };
+  if (uri.rfind("hart-ip://", 0) == 0) {
+    hart::HartIpOptions options = HartIpAddress(uri);
+    return open([&] {
+      auto link = std::make_shared<hart::HartIpLink>(options);
+      link->Connect();
+      return link;
+    });
+  }
+  constexpr std::string_view kSerial = "serial://";
+  if (uri.rfind(kSerial, 0) == 0) {
+    hart::SerialOptions options;
+    options.path = uri.substr(kSerial.size());
+    if (options.path.empty() || options.path.front() != '/') {
+      throw InputError("--device " + uri +
+                       ": give the serial port's absolute path, e.g. serial:///dev/ttyUSB0");
+    }
+    return open([&] { return std::make_shared<hart::SerialLink>(options); });
+  }
   const auto scheme = uri.find("://");
   throw InputError("--device " + uri + ": " +
                    (scheme == std::string::npos
                         ? std::string("not a device address")
-                        : "the scheme " + uri.substr(0, scheme) + ":// is not supported yet") +
-                   "; use sim://PATH for the simulated device, or leave --device out for the "
-                   "built-in one");
+                        : "the scheme " + uri.substr(0, scheme) + ":// is unknown") +
+                   "; use hart-ip://HOST[:PORT][?udp], serial:///dev/PORT, sim://PATH for a "
+                   "simulated device, or leave --device out for the built-in one");
+}
+
+hart::HartIpOptions HartIpAddress(const std::string& uri) {
+  constexpr std::string_view kScheme = "hart-ip://";
+  auto refuse = [&](const std::string& why) {
+    return InputError("--device " + uri + ": " + why +
+                      "; give hart-ip://HOST[:PORT], with ?udp for UDP, e.g. "
+                      "hart-ip://192.168.1.20:5094");
+  };
+  std::string rest = uri.substr(kScheme.size());
+  hart::HartIpOptions options;
+  if (const auto query = rest.find('?'); query != std::string::npos) {
+    if (rest.substr(query + 1) != "udp") throw refuse("the only option is ?udp");
+    options.udp = true;
+    rest.erase(query);
+  }
+  if (!rest.empty() && rest.back() == '/') rest.pop_back();
+  std::string port;
+  if (!rest.empty() && rest.front() == '[') {
+    const auto close = rest.find(']');
+    if (close == std::string::npos) throw refuse("the IPv6 address has no closing ]");
+    options.host = rest.substr(1, close - 1);
+    const std::string after = rest.substr(close + 1);
+    if (!after.empty()) {
+      if (after.front() != ':') throw refuse("expected :PORT after the address");
+      port = after.substr(1);
+      if (port.empty()) throw refuse("the port is missing after ':'");
+    }
+  } else {
+    const auto colon = rest.rfind(':');
+    options.host = rest.substr(0, colon);
+    if (colon != std::string::npos) {
+      port = rest.substr(colon + 1);
+      if (port.empty()) throw refuse("the port is missing after ':'");
+    }
+  }
+  if (options.host.empty()) throw refuse("the host is missing");
+  if (options.host.find_first_of("/@ ") != std::string::npos) throw refuse("not a host name");
+  if (!port.empty()) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
+    if (error != std::errc() || end != port.data() + port.size() || value == 0 || value > 65535) {
+      throw refuse("the port " + port + " is not a number from 1 to 65535");
+    }
+    options.port = static_cast<std::uint16_t>(value);
+  }
+  return options;
 }
 
 hart::FrameObserver FrameLogger(const GlobalOptions& globals) {
@@ -164,6 +240,9 @@ void OpenDeviceRun(DeviceRun& run, const GlobalOptions& globals, bool keeps_stat
     return;
   }
   OpenedDevice opened = OpenDevice(globals, keeps_state);
+  if (globals.polling_address) {
+    opened.polling_address = static_cast<std::uint8_t>(*globals.polling_address);
+  }
   run.device = opened.link;
   run.host.Context().methods.language = *SectionForLanguage(globals.lang);
   run.component = LoadComponent(globals, true);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 #include "ddc/module.hpp"
 #include "ddhost/device.hpp"
 #include "ddhost/host.hpp"
+#include "hart/hart_ip_link.hpp"
 #include "hart/link.hpp"
 #include "sim/device.hpp"
 #include "sim/state.hpp"
@@ -44,6 +46,8 @@ class SimulatedDevice final : public hart::Link {
   std::uint8_t polling_address() const { return polling_address_; }
 
  private:
+  /// Servers call from several threads; the device answers one frame at a time.
+  std::mutex mutex_;
   std::filesystem::path file_;
   bool keeps_state_;
   std::shared_ptr<sim::Corvane80> device_;
@@ -58,8 +62,13 @@ struct OpenedDevice {
   std::optional<std::uint8_t> polling_address;
 };
 
+/// Where hart-ip://HOST[:PORT][?udp] points. Throws InputError for a malformed address.
+hart::HartIpOptions HartIpAddress(const std::string& uri);
+
 /// The device --device names: the built-in simulated device without it, sim://PATH for one
-/// with its state in PATH. Throws InputError for anything else.
+/// with its state in PATH, a HART-IP server for hart-ip://HOST[:PORT][?udp], a HART modem for
+/// serial:///dev/PORT. Throws InputError for anything else, DeviceError when the link cannot
+/// be opened.
 OpenedDevice OpenDevice(const GlobalOptions& globals, bool keeps_state = true);
 
 /// Prints every frame on stderr with --log-frames; nothing otherwise.

@@ -61,6 +61,12 @@ int main(int argc, char** argv) {
                      "the raw texts unless it is given)")
           ->type_name("CODE");
   app.add_flag("--log-frames", globals.log_frames, "Print every HART frame on stderr");
+  int polling_address = 0;
+  CLI::Option* polling_option =
+      app.add_option("--polling-address", polling_address,
+                     "The device's polling address, 0 to 15 (default: ask each address from 0 "
+                     "up; on a serial line each silent address costs a reply timeout)")
+          ->type_name("N");
   app.add_flag("--offline", globals.offline,
                "Work on a configuration file (--config FILE) in place of a device: commands "
                "show its values, write changes the file");
@@ -164,6 +170,24 @@ int main(int argc, char** argv) {
   download->add_flag("--dry-run", download_args.dry_run,
                      "Show what would be written; send nothing but reads");
 
+  SimulateArgs simulate_args;
+  CLI::App* simulate = app.add_subcommand(
+      "simulate",
+      "Serve the simulated device to other programs over HART-IP (or a serial line) until Ctrl-C");
+  CLI::Option* listen_option =
+      simulate
+          ->add_option("--listen", simulate_args.listen,
+                       "The address and port to serve on (default 127.0.0.1:5094, loopback "
+                       "only; port 0 picks a free one)")
+          ->type_name("ADDRESS:PORT");
+  simulate->add_flag("--udp", simulate_args.udp, "Serve HART-IP over UDP instead of TCP");
+  simulate->add_flag("--serial", simulate_args.serial,
+                     "Serve on a new pseudo-terminal (its path is printed) as a HART modem would");
+  simulate
+      ->add_option("--sessions", simulate_args.sessions,
+                   "The most HART-IP sessions served at once (default 8)")
+      ->type_name("N");
+
   CLI::App* reg = app.add_subcommand("register", "Register the module's classes");
   CLI::App* unreg = app.add_subcommand("unregister", "Remove the module's classes");
 
@@ -179,6 +203,15 @@ int main(int argc, char** argv) {
   }
   if (abort_option->count() > 0) trace_args.abort_at = abort_at;
   if (run_abort_option->count() > 0) run_args.abort_at = run_abort_at;
+  simulate_args.listen_given = listen_option->count() > 0;
+  if (polling_option->count() > 0) {
+    if (polling_address < 0 || polling_address > 15) {
+      std::cerr << "ddhost: --polling-address " << polling_address
+                << ": a HART 5 polling address is 0 to 15\n";
+      return kExitUsage;
+    }
+    globals.polling_address = polling_address;
+  }
   globals.lang_given = lang_option->count() > 0;
   if (!ddhost::SectionForLanguage(globals.lang)) {
     std::cerr << "ddhost: unknown language '" << globals.lang
@@ -218,6 +251,7 @@ int main(int argc, char** argv) {
     if (*shell) return RunShell(globals);
     if (*upload) return RunUpload(globals, upload_args);
     if (*download) return RunDownload(globals, download_args);
+    if (*simulate) return RunSimulate(globals, simulate_args);
     if (*reg) return RunRegister(globals);
     if (*unreg) return RunUnregister(globals);
     if (*list) return RunList(list_json);

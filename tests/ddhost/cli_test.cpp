@@ -281,9 +281,9 @@ TEST_F(Cli, ReadWriteAgainstTheSimulatedDeviceWithExitStatuses) {
       {"write", "CURROUTPTIMECONST=100", "CURROUTPFAILSAFEMODE=MIN. CURRENT", "--device", device});
   EXPECT_EQ(written.status, 0) << written.err;
 
-  Result other = Run({"read", "tag", "--device", "hart-ip://10.0.0.1"});
+  Result other = Run({"read", "tag", "--device", "modbus://10.0.0.1"});
   EXPECT_EQ(other.status, 2);
-  EXPECT_NE(other.err.find("not supported yet"), std::string::npos) << other.err;
+  EXPECT_NE(other.err.find("modbus:// is unknown"), std::string::npos) << other.err;
 }
 
 TEST_F(Cli, MenuReadShowsLiveValues) {
@@ -368,9 +368,10 @@ TEST_F(Cli, OverviewShowsIdentityValuesAndTheTopMenus) {
   EXPECT_EQ(builtin.status, 0) << builtin.err;
   EXPECT_NE(builtin.out.find("CV80"), std::string::npos);
 
-  Result other = Run({"--device", "hart-ip://10.0.0.1"});
-  EXPECT_EQ(other.status, 2);
-  EXPECT_NE(other.err.find("not supported yet"), std::string::npos) << other.err;
+  // Nothing listens on port 1 of loopback: the link's error, exit 1, no partial output.
+  Result other = Run({"--device", "hart-ip://127.0.0.1:1"});
+  EXPECT_EQ(other.status, 1);
+  EXPECT_NE(other.err.find("hart-ip://127.0.0.1:1"), std::string::npos) << other.err;
   EXPECT_EQ(other.out, "");
 }
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "hart/frame.hpp"
+#include "hart/hart_ip_link.hpp"
+#include "hart/hart_ip_server.hpp"
 #include "real_module.hpp"
 #include "sim/device.hpp"
 #include "sim/state.hpp"
@@ -254,6 +258,41 @@ TEST_F(ConfigurationTest, AnUploadThatLosesTheDeviceWritesNoFile) {
     EXPECT_EQ(entry.path().string().rfind(file_.string() + ".", 0), std::string::npos)
         << entry.path();
   }
+}
+
+// The same over HART-IP, with the server going away in the middle: the upload reports the lost
+// link and no file appears.
+TEST_F(ConfigurationTest, AnUploadWhoseHartIpServerVanishesWritesNoFile) {
+  std::atomic<int> answered{0};
+  std::atomic<hart::HartIpServer*> running{nullptr};
+  auto device =
+      [&](std::span<const std::uint8_t> frame) -> std::optional<std::vector<std::uint8_t>> {
+    if (++answered == 40) {
+      if (hart::HartIpServer* server = running.load()) server->RequestStop();
+    }
+    return source_->HandleFrame(frame);
+  };
+  hart::HartIpServerOptions options;
+  options.port = 0;
+  hart::HartIpServer server(device, options);
+  server.Start();
+  running = &server;
+  hart::HartIpOptions client;
+  client.port = server.port();
+  client.reply_timeout = std::chrono::milliseconds(500);
+  client.connect_timeout = std::chrono::milliseconds(500);
+  auto link = std::make_shared<hart::HartIpLink>(client);
+  DeviceSession session(host_, link);
+  session.Connect(6);
+  try {
+    Json doc = Upload(session, info_);
+    WriteConfigurationFile(doc, file_);
+    ADD_FAILURE() << "the upload went on without its server";
+  } catch (const DeviceError& e) {
+    EXPECT_NE(std::string(e.what()).find("hart-ip://127.0.0.1:"), std::string::npos) << e.what();
+  }
+  server.Stop();
+  EXPECT_FALSE(fs::exists(file_));
 }
 
 }  // namespace

@@ -1,0 +1,141 @@
+// ddhost simulate: the simulated device served to other programs, over HART-IP or a serial line.
+#include <signal.h>
+
+#include <charconv>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "commands.hpp"
+#include "ddhost/values.hpp"
+#include "device_run.hpp"
+#include "hart/hart_ip_server.hpp"
+#include "hart/serial_device.hpp"
+
+namespace ddhost::cli {
+
+namespace {
+
+struct ListenAddress {
+  std::string host;
+  std::uint16_t port = 0;
+};
+
+/// ADDRESS:PORT, [IPv6]:PORT or ADDRESS alone (port 5094); port 0 picks a free one.
+ListenAddress ParseListen(const std::string& text) {
+  auto refuse = [&](const std::string& why) {
+    return InputError("--listen " + text + ": " + why +
+                      "; give ADDRESS:PORT, e.g. 127.0.0.1:5094 (port 0 picks a free one)");
+  };
+  ListenAddress out;
+  std::string port;
+  if (!text.empty() && text.front() == '[') {
+    const auto close = text.find(']');
+    if (close == std::string::npos) throw refuse("the IPv6 address has no closing ]");
+    out.host = text.substr(1, close - 1);
+    if (close + 1 < text.size()) {
+      if (text[close + 1] != ':') throw refuse("expected :PORT after the address");
+      port = text.substr(close + 2);
+    }
+  } else {
+    const auto colon = text.rfind(':');
+    out.host = text.substr(0, colon);
+    if (colon != std::string::npos) port = text.substr(colon + 1);
+  }
+  if (out.host.empty()) throw refuse("the address is missing");
+  out.port = hart::ip::kDefaultPort;
+  if (!port.empty() || text.back() == ':') {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
+    if (port.empty() || error != std::errc() || end != port.data() + port.size() || value > 65535) {
+      throw refuse("the port is not a number from 0 to 65535");
+    }
+    out.port = static_cast<std::uint16_t>(value);
+  }
+  return out;
+}
+
+/// Blocks SIGINT and SIGTERM in this thread and in every thread it starts, so that the servers'
+/// threads never take them; WaitForStop receives them instead.
+sigset_t BlockStopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  return signals;
+}
+
+void WaitForStop(const sigset_t& signals) {
+  int received = 0;
+  while (sigwait(&signals, &received) != 0) {
+  }
+}
+
+}  // namespace
+
+int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args) {
+  if (globals.offline) throw InputError("ddhost simulate serves a device; leave out --offline");
+  if (!globals.device.empty() && globals.device.rfind("sim://", 0) != 0) {
+    throw InputError(
+        "ddhost simulate serves the simulated device; give --device sim://PATH for "
+        "its state file, or leave --device out for the built-in one");
+  }
+  if (args.serial && (args.udp || args.listen_given)) {
+    throw InputError("--serial serves on a pseudo-terminal; leave out --listen and --udp");
+  }
+  if (args.sessions < 1 || args.sessions > 256) {
+    throw InputError("--sessions " + std::to_string(args.sessions) +
+                     ": give the number of sessions served at once, 1 to 256");
+  }
+  const ListenAddress listen = ParseListen(args.listen);
+  OpenedDevice opened = OpenDevice(globals, true);
+  std::shared_ptr<hart::Link> device = opened.link;
+  auto answer =
+      [device](std::span<const std::uint8_t> frame) -> std::optional<std::vector<std::uint8_t>> {
+    try {
+      return device->Transact(frame);
+    } catch (const hart::LinkError& e) {
+      // A frame the device does not answer, as on a real line: the master times out.
+      return std::nullopt;
+    }
+  };
+  auto log = [](const std::string& line) { std::cerr << "ddhost simulate: " << line << '\n'; };
+
+  const sigset_t stop = BlockStopSignals();
+  if (args.serial) {
+    hart::PseudoTerminal terminal = hart::OpenPseudoTerminal();
+    hart::SerialDeviceServer::Options options;
+    options.on_error = log;
+    hart::SerialDeviceServer server(std::move(terminal.master), answer, options);
+    server.Start();
+    std::cout << "ddhost simulate: the simulated device answers on serial://" << terminal.slave_path
+              << " until Ctrl-C" << std::endl;
+    WaitForStop(stop);
+    server.Stop();
+    return kExitOk;
+  }
+  hart::HartIpServerOptions options;
+  options.address = listen.host;
+  options.port = listen.port;
+  options.udp = args.udp;
+  options.max_sessions = static_cast<std::size_t>(args.sessions);
+  options.log = log;
+  hart::HartIpServer server(answer, options);
+  try {
+    server.Start();
+  } catch (const hart::HartIpServerError& e) {
+    throw InputError(e.what());
+  }
+  const bool bracket = listen.host.find(':') != std::string::npos;
+  std::cout << "ddhost simulate: the simulated device answers on hart-ip://"
+            << (bracket ? "[" + listen.host + "]" : listen.host) << ":" << server.port()
+            << (args.udp ? "?udp" : "") << " (" << (args.udp ? "UDP" : "TCP") << ", at most "
+            << args.sessions << " sessions) until Ctrl-C" << std::endl;
+  WaitForStop(stop);
+  server.Stop();
+  return kExitOk;
+}
+
+}  // namespace ddhost::cli

@@ -1,0 +1,213 @@
+// ddhost over real links: HART-IP over TCP and UDP against ddhost simulate, and a HART modem
+// line on a pseudo-terminal with the simulated device at its other end.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ddhost_program.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using ddhost::testing::kDdhost;
+using ddhost::testing::kModule;
+using ddhost::testing::Quoted;
+using ddhost::testing::ReadFile;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+/// `ddhost simulate` in a child process; `uri` is where it says it answers.
+class Simulator {
+ public:
+  Simulator(const std::vector<std::string>& args, const fs::path& log) {
+    int out[2];
+    if (::pipe(out) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], STDOUT_FILENO);
+      std::FILE* err = std::fopen(log.c_str(), "w");
+      if (err != nullptr) ::dup2(::fileno(err), STDERR_FILENO);
+      ::close(out[0]);
+      ::close(out[1]);
+      std::vector<char*> argv{const_cast<char*>(kDdhost), const_cast<char*>("simulate")};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(kDdhost, argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string line;
+    // The first line names the address; the server is up once it is printed.
+    for (int waited = 0; waited < 100 && line.find('\n') == std::string::npos; ++waited) {
+      pollfd p{out[0], POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buffer[256];
+      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      line.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    for (const char* scheme : {"hart-ip://", "serial://"}) {
+      const auto at = line.find(scheme);
+      if (at != std::string::npos) uri = line.substr(at, line.find(' ', at) - at);
+    }
+  }
+  ~Simulator() { Stop(); }
+
+  /// SIGINT, as Ctrl-C; true when it ended by itself with status 0.
+  bool Stop() {
+    if (pid_ <= 0) return false;
+    ::kill(pid_, SIGINT);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  std::string uri;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+struct Transport {
+  const char* name;
+  std::vector<std::string> serve;
+};
+
+class Links : public ::testing::TestWithParam<Transport> {
+ protected:
+  void SetUp() override {
+    if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
+    if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
+    dir_ = fs::temp_directory_path() /
+           ("ddhost_links_" + std::to_string(::getpid()) + "_" + GetParam().name);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code error;
+    if (!dir_.empty()) fs::remove_all(dir_, error);
+  }
+
+  /// ddhost against `uri` at the simulated device's polling address; `input` is its stdin.
+  Result Run(const std::string& uri, const std::vector<std::string>& args,
+             const std::string& input = "") {
+    const fs::path in = dir_ / "stdin";
+    const fs::path err = dir_ / "stderr";
+    std::ofstream(in) << input;
+    std::string command = Quoted(kDdhost) + " --device " + Quoted(uri) + " --polling-address 6";
+    for (const std::string& a : args) command += " " + Quoted(a);
+    command += " <" + Quoted(in.string()) + " 2>" + Quoted(err.string());
+    Result result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.err = ReadFile(err);
+    return result;
+  }
+
+  fs::path dir_;
+};
+
+// Every device command of ddhost, in the order a technician might use them, over the link.
+TEST_P(Links, EveryDeviceCommandWorksOverTheLink) {
+  std::vector<std::string> serve = GetParam().serve;
+  serve.insert(serve.end(), {"--device", "sim://" + (dir_ / "device.json").string()});
+  Simulator simulator(serve, dir_ / "simulate.log");
+  ASSERT_FALSE(simulator.uri.empty()) << ReadFile(dir_ / "simulate.log");
+  const std::string& uri = simulator.uri;
+
+  Result overview = Run(uri, {});
+  ASSERT_EQ(overview.status, 0) << overview.err;
+  EXPECT_NE(overview.out.find("CORIOLIS FLOW"), std::string::npos) << overview.out;
+
+  Result read = Run(uri, {"read", "--json", "tag", "HMISTATELOCKING"});
+  ASSERT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(nlohmann::json::parse(read.out)["tag"]["value"], "CV80");
+
+  EXPECT_EQ(Run(uri, {"write", "SYSUNITMASSFLOW=t/h"}).status, 2);
+  ASSERT_EQ(Run(uri, {"write", "HMIACCESSCODE=0"}).status, 0);
+  Result write = Run(uri, {"write", "tag=LINK-1", "SYSUNITMASSFLOW=t/h"});
+  ASSERT_EQ(write.status, 0) << write.err;
+  Result menu = Run(uri, {"menu", "sysUnitBlock5_Menu", "--read"});
+  ASSERT_EQ(menu.status, 0) << menu.err;
+  EXPECT_NE(menu.out.find("UNIT MASS FLOW = t/h"), std::string::npos) << menu.out;
+
+  const std::string file = (dir_ / "configuration.json").string();
+  Result upload = Run(uri, {"upload", "-o", file});
+  ASSERT_EQ(upload.status, 0) << upload.err;
+  ASSERT_EQ(Run(uri, {"write", "tag=CHANGED"}).status, 0);
+  Result download = Run(uri, {"download", file});
+  ASSERT_EQ(download.status, 0) << download.err;
+  EXPECT_NE(Run(uri, {"read", "tag"}).out.find("tag = LINK-1"), std::string::npos);
+
+  Result method = Run(uri, {"run", "TOTRST1_START", "--input", "1"});
+  EXPECT_EQ(method.status, 0) << method.err;
+  Result shell = Run(uri, {"shell"}, "show SYSUNITMASSFLOW\nset tag SHELL-1\n");
+  ASSERT_EQ(shell.status, 0) << shell.err;
+  EXPECT_NE(shell.out.find("value: 10 (t/h)"), std::string::npos) << shell.out;
+  EXPECT_NE(shell.out.find("wrote tag = \"SHELL-1\""), std::string::npos) << shell.out;
+
+  // Gone: a clear error naming the link, no hang, and the server ended cleanly on Ctrl-C.
+  EXPECT_TRUE(simulator.Stop()) << ReadFile(dir_ / "simulate.log");
+  Result gone = Run(uri, {"read", "tag"});
+  EXPECT_EQ(gone.status, 1);
+  EXPECT_NE(gone.err.find(uri.substr(0, uri.find('?'))), std::string::npos) << gone.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, Links,
+                         ::testing::Values(Transport{"tcp", {"--listen", "127.0.0.1:0"}},
+                                           Transport{"udp", {"--listen", "127.0.0.1:0", "--udp"}},
+                                           Transport{"serial", {"--serial"}}),
+                         [](const ::testing::TestParamInfo<Transport>& info) {
+                           return info.param.name;
+                         });
+
+TEST(Simulate, RefusesWhatItCannotServe) {
+  if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
+  struct Case {
+    std::string args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--listen 127.0.0.1:99999", "not a number from 0 to 65535"},
+      {"--serial --udp", "leave out --listen and --udp"},
+      {"--sessions 0", "1 to 256"},
+      {"--device hart-ip://127.0.0.1", "serves the simulated device"},
+      {"--listen 192.0.2.1:0", "192.0.2.1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const std::string command = Quoted(kDdhost) + " simulate " + c.args + " 2>&1 </dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[1024];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+  }
+}
+
+}  // namespace
