@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <climits>
 #include <list>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -28,7 +30,8 @@ using detail::ErrorText;
 
 constexpr std::size_t kReceiveChunk = 4096;
 constexpr std::size_t kDatagramBuffer = 65536;
-constexpr int kListenBacklog = 16;
+/// The listen backlog is never below this, and grows with the connections the server serves.
+constexpr int kMinListenBacklog = 16;
 /// Datagrams handled before the UDP loop looks at its timers and the stop pipe again.
 constexpr int kDatagramsPerWake = 64;
 /// A client that takes no answer for this long is dropped: its thread is needed elsewhere.
@@ -285,7 +288,14 @@ void HartIpServer::State::AcceptLoop() {
     connection->peer = peer;
     Connection& ref = *connection;
     connections.push_back(std::move(connection));
-    ref.thread = std::thread([this, &ref] { ServeConnection(ref); });
+    try {
+      ref.thread = std::thread([this, &ref] { ServeConnection(ref); });
+    } catch (const std::system_error& error) {
+      // Out of threads: this one connection is closed, which its client learns at once, and the
+      // server goes on serving the others instead of ending the process.
+      Log(peer + ": connection closed, no thread to serve it: " + error.what());
+      connections.pop_back();
+    }
   }
   for (auto& connection : connections) {
     if (connection->thread.joinable()) connection->thread.join();
@@ -544,6 +554,19 @@ void HartIpServer::Start() {
   if (!options.udp) {
     const int on = 1;
     ::setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  } else {
+    // Every session may send its request at the same moment. The system's default buffer holds
+    // a few hundred datagrams and drops the rest, whose clients then wait out their reply
+    // timeout before trying again. The kernel trims the size asked to its own maximum; a buffer
+    // that stays smaller still serves, only with such losses.
+    const std::size_t per_datagram = options.max_message_size;
+    const int wanted = static_cast<int>(
+        std::min<std::size_t>(options.max_sessions, INT_MAX / per_datagram) * per_datagram);
+    int current = 0;
+    socklen_t size = sizeof current;
+    if (::getsockopt(fd.Get(), SOL_SOCKET, SO_RCVBUF, &current, &size) == 0 && current < wanted) {
+      ::setsockopt(fd.Get(), SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
+    }
   }
   if (::bind(fd.Get(), found->ai_addr, found->ai_addrlen) != 0) {
     const int error = errno;
@@ -553,7 +576,13 @@ void HartIpServer::Start() {
     if (error == EADDRNOTAVAIL) hint = "; the address is not one of this machine's";
     throw HartIpServerError("cannot listen on " + where + ": " + ErrorText(error) + hint);
   }
-  if (!options.udp && ::listen(fd.Get(), kListenBacklog) != 0) {
+  // Every client the server would serve may connect at the same moment (hosts starting together,
+  // or reconnecting after a restart). A backlog shorter than that drops handshakes, and each
+  // dropped client waits out a retransmission of a second or more, enough to miss its reply
+  // timeout. The kernel trims a larger value to its own maximum.
+  const std::size_t wanted = std::min<std::size_t>(options.max_sessions, INT_MAX / 2) * 2;
+  const int backlog = std::max(kMinListenBacklog, static_cast<int>(wanted));
+  if (!options.udp && ::listen(fd.Get(), backlog) != 0) {
     throw HartIpServerError("cannot listen on " + where + ": " + ErrorText(errno));
   }
   sockaddr_storage bound{};
