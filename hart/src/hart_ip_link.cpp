@@ -18,10 +18,9 @@ namespace {
 
 using detail::Clock;
 using detail::ErrorText;
+using detail::kDatagramBuffer;
+using detail::kReceiveChunk;
 
-constexpr std::size_t kReceiveChunk = 4096;
-/// Large enough for any datagram, so that an oversized one is seen whole and refused.
-constexpr std::size_t kDatagramBuffer = 65536;
 /// A goodbye is a courtesy; a server that does not answer it soon is left alone.
 constexpr auto kCloseWait = std::chrono::milliseconds(500);
 constexpr int kStaleReadRounds = 16;

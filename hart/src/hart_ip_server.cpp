@@ -27,9 +27,9 @@ namespace {
 
 using detail::Clock;
 using detail::ErrorText;
+using detail::kDatagramBuffer;
+using detail::kReceiveChunk;
 
-constexpr std::size_t kReceiveChunk = 4096;
-constexpr std::size_t kDatagramBuffer = 65536;
 /// The listen backlog is never below this, and grows with the connections the server serves.
 constexpr int kMinListenBacklog = 16;
 /// Datagrams handled before the UDP loop looks at its timers and the stop pipe again.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <system_error>
@@ -19,6 +20,11 @@
 namespace hart::detail {
 
 using Clock = std::chrono::steady_clock;
+
+/// How much of a TCP stream one read takes.
+inline constexpr std::size_t kReceiveChunk = 4096;
+/// Large enough for any datagram, so that an oversized one is seen whole and refused.
+inline constexpr std::size_t kDatagramBuffer = 65536;
 
 class Fd {
  public:

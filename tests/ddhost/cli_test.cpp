@@ -22,12 +22,8 @@ using ddhost::testing::kDdhost;
 using ddhost::testing::kModule;
 using ddhost::testing::Quoted;
 using ddhost::testing::ReadFile;
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using ddhost::testing::Result;
+using ddhost::testing::RunCommandLine;
 
 class Cli : public ::testing::Test {
  protected:
@@ -46,20 +42,9 @@ class Cli : public ::testing::Test {
 
   /// Runs ddhost with arguments; env is a prefix of NAME=VALUE settings.
   Result Run(const std::vector<std::string>& args, const std::string& env = "") {
-    fs::path err = dir_ / "stderr";
     std::string command = env + " " + Quoted(kDdhost);
     for (const std::string& a : args) command += " " + Quoted(a);
-    command += " 2>" + Quoted(err.string());
-    Result result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.err = ReadFile(err);
-    return result;
+    return RunCommandLine(command, dir_ / "stderr");
   }
 
   fs::path dir_;

@@ -1,6 +1,9 @@
 // The ddhost program and the module beside it, for tests that run the command line.
 #pragma once
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,6 +34,32 @@ inline std::string ReadFile(const std::filesystem::path& file) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+/// What a command line printed and how it ended.
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+
+  /// Where `text` first appears in the output at or after `from`; npos when it does not.
+  std::size_t Find(const std::string& text, std::size_t from = 0) const {
+    return out.find(text, from);
+  }
+};
+
+/// Runs a shell command line with its standard error going to `err_file`.
+inline Result RunCommandLine(const std::string& command, const std::filesystem::path& err_file) {
+  Result result;
+  FILE* pipe = ::popen((command + " 2>" + Quoted(err_file.string())).c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.err = ReadFile(err_file);
+  return result;
 }
 
 }  // namespace ddhost::testing

@@ -24,12 +24,8 @@ using ddhost::testing::kDdhost;
 using ddhost::testing::kModule;
 using ddhost::testing::Quoted;
 using ddhost::testing::ReadFile;
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using ddhost::testing::Result;
+using ddhost::testing::RunCommandLine;
 
 /// `ddhost simulate` in a child process; `uri` is where it says it answers.
 class Simulator {
@@ -108,21 +104,10 @@ class Links : public ::testing::TestWithParam<Transport> {
   Result Run(const std::string& uri, const std::vector<std::string>& args,
              const std::string& input = "") {
     const fs::path in = dir_ / "stdin";
-    const fs::path err = dir_ / "stderr";
     std::ofstream(in) << input;
     std::string command = Quoted(kDdhost) + " --device " + Quoted(uri) + " --polling-address 6";
     for (const std::string& a : args) command += " " + Quoted(a);
-    command += " <" + Quoted(in.string()) + " 2>" + Quoted(err.string());
-    Result result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.err = ReadFile(err);
-    return result;
+    return RunCommandLine(command + " <" + Quoted(in.string()), dir_ / "stderr");
   }
 
   fs::path dir_;
@@ -195,19 +180,16 @@ TEST(Simulate, RefusesWhatItCannotServe) {
       {"--device hart-ip://127.0.0.1", "serves the simulated device"},
       {"--listen 192.0.2.1:0", "192.0.2.1"},
   };
+  const fs::path err =
+      fs::temp_directory_path() / ("ddhost_simulate_" + std::to_string(::getpid()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    const std::string command = Quoted(kDdhost) + " simulate " + c.args + " 2>&1 </dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[1024];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << out;
-    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    Result r = RunCommandLine(Quoted(kDdhost) + " simulate " + c.args + " </dev/null", err);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
   }
+  fs::remove(err);
 }
 
 }  // namespace

@@ -26,16 +26,7 @@ using ddhost::testing::kModule;
 using ddhost::testing::Quoted;
 using ddhost::testing::ReadFile;
 
-struct Session {
-  int status = -1;
-  std::string out;
-  std::string err;
-
-  /// Where `text` first appears at or after `from`; npos when it does not.
-  std::size_t Find(const std::string& text, std::size_t from = 0) const {
-    return out.find(text, from);
-  }
-};
+using Session = ddhost::testing::Result;
 
 class Shell : public ::testing::Test {
  protected:
@@ -56,24 +47,10 @@ class Shell : public ::testing::Test {
   /// Runs ddhost with `script` as its standard input, which is then not a terminal.
   Session Run(const std::string& script, const std::string& subcommand = "shell") {
     const fs::path in = dir_ / "script";
-    const fs::path err = dir_ / "stderr";
     std::ofstream(in) << script;
-    const std::string command = Quoted(kDdhost) + " " + subcommand + " --device " +
-                                Quoted(device_) + " <" + Quoted(in.string()) + " 2>" +
-                                Quoted(err.string());
-    Session session;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return session;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) session.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    session.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream error(err);
-    std::stringstream text;
-    text << error.rdbuf();
-    session.err = text.str();
-    return session;
+    return ddhost::testing::RunCommandLine(Quoted(kDdhost) + " " + subcommand + " --device " +
+                                               Quoted(device_) + " <" + Quoted(in.string()),
+                                           dir_ / "stderr");
   }
 
   fs::path dir_;
