@@ -163,6 +163,45 @@ OpenedDevice OpenDevice(const GlobalOptions& globals, bool keeps_state) {
                    "simulated device, or leave --device out for the built-in one");
 }
 
+HostPort ParseHostPort(const std::string& text, unsigned lowest_port,
+                       const std::function<InputError(const std::string&)>& refuse) {
+  HostPort out;
+  std::string port;
+  bool port_given = false;
+  if (!text.empty() && text.front() == '[') {
+    const auto close = text.find(']');
+    if (close == std::string::npos) throw refuse("the IPv6 address has no closing ]");
+    out.host = text.substr(1, close - 1);
+    const std::string after = text.substr(close + 1);
+    if (!after.empty()) {
+      if (after.front() != ':') throw refuse("expected :PORT after the address");
+      port = after.substr(1);
+      port_given = true;
+    }
+  } else {
+    const auto colon = text.rfind(':');
+    out.host = text.substr(0, colon);
+    if (colon != std::string::npos) {
+      port = text.substr(colon + 1);
+      port_given = true;
+    }
+  }
+  if (port_given && port.empty()) throw refuse("the port is missing after ':'");
+  if (out.host.empty()) throw refuse("the host is missing");
+  if (out.host.find_first_of("/@ ") != std::string::npos) throw refuse("not a host name");
+  if (port_given) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
+    if (error != std::errc() || end != port.data() + port.size() || value < lowest_port ||
+        value > 65535) {
+      throw refuse("the port " + port + " is not a number from " + std::to_string(lowest_port) +
+                   " to 65535");
+    }
+    out.port = static_cast<std::uint16_t>(value);
+  }
+  return out;
+}
+
 hart::HartIpOptions HartIpAddress(const std::string& uri) {
   constexpr std::string_view kScheme = "hart-ip://";
   auto refuse = [&](const std::string& why) {
@@ -178,35 +217,9 @@ hart::HartIpOptions HartIpAddress(const std::string& uri) {
     rest.erase(query);
   }
   if (!rest.empty() && rest.back() == '/') rest.pop_back();
-  std::string port;
-  if (!rest.empty() && rest.front() == '[') {
-    const auto close = rest.find(']');
-    if (close == std::string::npos) throw refuse("the IPv6 address has no closing ]");
-    options.host = rest.substr(1, close - 1);
-    const std::string after = rest.substr(close + 1);
-    if (!after.empty()) {
-      if (after.front() != ':') throw refuse("expected :PORT after the address");
-      port = after.substr(1);
-      if (port.empty()) throw refuse("the port is missing after ':'");
-    }
-  } else {
-    const auto colon = rest.rfind(':');
-    options.host = rest.substr(0, colon);
-    if (colon != std::string::npos) {
-      port = rest.substr(colon + 1);
-      if (port.empty()) throw refuse("the port is missing after ':'");
-    }
-  }
-  if (options.host.empty()) throw refuse("the host is missing");
-  if (options.host.find_first_of("/@ ") != std::string::npos) throw refuse("not a host name");
-  if (!port.empty()) {
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-    if (error != std::errc() || end != port.data() + port.size() || value == 0 || value > 65535) {
-      throw refuse("the port " + port + " is not a number from 1 to 65535");
-    }
-    options.port = static_cast<std::uint16_t>(value);
-  }
+  HostPort address = ParseHostPort(rest, 1, refuse);
+  options.host = std::move(address.host);
+  if (address.port) options.port = *address.port;
   return options;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "ddc/module.hpp"
 #include "ddhost/device.hpp"
 #include "ddhost/host.hpp"
+#include "ddhost/values.hpp"
 #include "hart/hart_ip_link.hpp"
 #include "hart/link.hpp"
 #include "sim/device.hpp"
@@ -61,6 +63,17 @@ struct OpenedDevice {
   std::shared_ptr<hart::Link> link;
   std::optional<std::uint8_t> polling_address;
 };
+
+/// A network address as written: HOST[:PORT] or [IPv6][:PORT].
+struct HostPort {
+  std::string host;
+  std::optional<std::uint16_t> port;
+};
+
+/// Splits HOST[:PORT] or [IPv6][:PORT]; a port must lie from `lowest_port` to 65535. Throws what
+/// `refuse(why)` makes for a malformed text.
+HostPort ParseHostPort(const std::string& text, unsigned lowest_port,
+                       const std::function<InputError(const std::string&)>& refuse);
 
 /// Where hart-ip://HOST[:PORT][?udp] points. Throws InputError for a malformed address.
 hart::HartIpOptions HartIpAddress(const std::string& uri);

@@ -1,7 +1,6 @@
 // ddhost simulate: the simulated device served to other programs, over HART-IP or a serial line.
 #include <signal.h>
 
-#include <charconv>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -17,42 +16,13 @@ namespace ddhost::cli {
 
 namespace {
 
-struct ListenAddress {
-  std::string host;
-  std::uint16_t port = 0;
-};
-
 /// ADDRESS:PORT, [IPv6]:PORT or ADDRESS alone (port 5094); port 0 picks a free one.
-ListenAddress ParseListen(const std::string& text) {
-  auto refuse = [&](const std::string& why) {
+HostPort ParseListen(const std::string& text) {
+  HostPort out = ParseHostPort(text, 0, [&](const std::string& why) {
     return InputError("--listen " + text + ": " + why +
                       "; give ADDRESS:PORT, e.g. 127.0.0.1:5094 (port 0 picks a free one)");
-  };
-  ListenAddress out;
-  std::string port;
-  if (!text.empty() && text.front() == '[') {
-    const auto close = text.find(']');
-    if (close == std::string::npos) throw refuse("the IPv6 address has no closing ]");
-    out.host = text.substr(1, close - 1);
-    if (close + 1 < text.size()) {
-      if (text[close + 1] != ':') throw refuse("expected :PORT after the address");
-      port = text.substr(close + 2);
-    }
-  } else {
-    const auto colon = text.rfind(':');
-    out.host = text.substr(0, colon);
-    if (colon != std::string::npos) port = text.substr(colon + 1);
-  }
-  if (out.host.empty()) throw refuse("the address is missing");
-  out.port = hart::ip::kDefaultPort;
-  if (!port.empty() || text.back() == ':') {
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-    if (port.empty() || error != std::errc() || end != port.data() + port.size() || value > 65535) {
-      throw refuse("the port is not a number from 0 to 65535");
-    }
-    out.port = static_cast<std::uint16_t>(value);
-  }
+  });
+  if (!out.port) out.port = hart::ip::kDefaultPort;
   return out;
 }
 
@@ -89,7 +59,7 @@ int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args) {
     throw InputError("--sessions " + std::to_string(args.sessions) +
                      ": give the number of sessions served at once, 1 to 256");
   }
-  const ListenAddress listen = ParseListen(args.listen);
+  const HostPort listen = ParseListen(args.listen);
   OpenedDevice opened = OpenDevice(globals, true);
   std::shared_ptr<hart::Link> device = opened.link;
   auto answer =
@@ -118,7 +88,7 @@ int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args) {
   }
   hart::HartIpServerOptions options;
   options.address = listen.host;
-  options.port = listen.port;
+  options.port = *listen.port;
   options.udp = args.udp;
   options.max_sessions = static_cast<std::size_t>(args.sessions);
   options.log = log;

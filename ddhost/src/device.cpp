@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "hart/data.hpp"
@@ -161,29 +160,17 @@ std::string TrimRight(std::string text) {
   return text;
 }
 
-std::string DateText(const hart::Date& date) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u", static_cast<unsigned>(date.year),
-                static_cast<unsigned>(date.month), static_cast<unsigned>(date.day));
-  return buffer;
-}
-
+/// A date a user gives: one the wire carries and that exists in the calendar.
 std::optional<hart::Date> ParseDate(std::string_view text) {
-  unsigned year = 0, month = 0, day = 0;
-  char tail = 0;
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  const std::string copy(text);
-  if (std::sscanf(copy.c_str(), "%4u-%2u-%2u%c", &year, &month, &day, &tail) != 3) {
-    return std::nullopt;
-  }
+  std::optional<hart::Date> date = hart::ParseDateText(text);
+  if (!date) return std::nullopt;
   static constexpr unsigned kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1900 || year > 2155 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) {
+  const unsigned year = date->year;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (date->day > kDays[date->month - 1] || (date->month == 2 && date->day == 29 && !leap)) {
     return std::nullopt;
   }
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (month == 2 && day == 29 && !leap) return std::nullopt;
-  return hart::Date{static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month),
-                    static_cast<std::uint16_t>(year)};
+  return date;
 }
 
 std::string TextOf(const ddc::Variant& value) {
@@ -230,7 +217,7 @@ ddc::Variant Decode(hart::Reader& in, const Wire& wire) {
     case ddc::kPackedAsciiType:
       return ddc::Variant::text(TrimRight(in.PackedAscii(wire.bytes)));
     case ddc::kDateType:
-      return ddc::Variant::text(DateText(in.Date()));
+      return ddc::Variant::text(hart::DateText(in.Date()));
     case ddc::kIntegerType:
       return IntegerVariant(in.Signed(wire.bytes));
     default:

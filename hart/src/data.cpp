@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "hex.hpp"
@@ -62,6 +64,31 @@ std::string DateProblem(int day, int month, int year) {
 }
 
 }  // namespace
+
+std::string DateText(const Date& date) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u", static_cast<unsigned>(date.year),
+                static_cast<unsigned>(date.month), static_cast<unsigned>(date.day));
+  return buffer;
+}
+
+std::optional<Date> ParseDateText(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  auto number = [&](std::size_t at, std::size_t digits) -> std::optional<int> {
+    int value = 0;
+    for (std::size_t i = at; i < at + digits; ++i) {
+      if (text[i] < '0' || text[i] > '9') return std::nullopt;
+      value = value * 10 + (text[i] - '0');
+    }
+    return value;
+  };
+  const std::optional<int> year = number(0, 4);
+  const std::optional<int> month = number(5, 2);
+  const std::optional<int> day = number(8, 2);
+  if (!year || !month || !day || !DateProblem(*day, *month, *year).empty()) return std::nullopt;
+  return Date{static_cast<std::uint8_t>(*day), static_cast<std::uint8_t>(*month),
+              static_cast<std::uint16_t>(*year)};
+}
 
 std::span<const std::uint8_t> Reader::Take(std::size_t count, std::string_view what) {
   if (count > remaining()) {

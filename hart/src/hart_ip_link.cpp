@@ -265,24 +265,24 @@ void HartIpLink::OpenSocket() {
 
   std::string failure = "no address to connect to";
   for (const addrinfo* info : candidates) {
-    detail::Fd fd(::socket(info->ai_family, info->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    UniqueFd fd(::socket(info->ai_family, info->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!fd) {
       failure = "cannot create a socket: " + ErrorText(errno);
       continue;
     }
-    if (::connect(fd.Get(), info->ai_addr, info->ai_addrlen) != 0) {
+    if (::connect(fd.get(), info->ai_addr, info->ai_addrlen) != 0) {
       if (errno != EINPROGRESS) {
         failure = ErrorText(errno);
         continue;
       }
       const auto deadline = Clock::now() + options_.connect_timeout;
-      if (detail::WaitFor(fd.Get(), POLLOUT, -1, deadline) == detail::Ready::Timeout) {
+      if (detail::WaitFor(fd.get(), POLLOUT, -1, deadline) == detail::Ready::Timeout) {
         failure = "no connection within " + Ms(options_.connect_timeout);
         continue;
       }
       int error = 0;
       socklen_t length = sizeof error;
-      if (::getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+      if (::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
       if (error != 0) {
         failure = ErrorText(error);
         continue;

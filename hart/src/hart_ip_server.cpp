@@ -78,7 +78,7 @@ std::vector<std::uint8_t> Refusal(const ip::ParseResult& parsed) {
 
 struct HartIpServer::State {
   struct Connection {
-    detail::Fd fd;
+    UniqueFd fd;
     std::string peer;
     std::thread thread;
     std::atomic<bool> done{false};
@@ -86,12 +86,12 @@ struct HartIpServer::State {
 
   Device device;
   HartIpServerOptions options;
-  detail::Fd wake_read;
-  detail::Fd wake_write;
+  UniqueFd wake_read;
+  UniqueFd wake_write;
 
   std::mutex lifecycle;
   bool started = false;
-  detail::Fd listener;
+  UniqueFd listener;
   std::atomic<std::uint16_t> port{0};
   std::thread worker;
   /// Touched by the accept thread only.
@@ -258,24 +258,24 @@ Answer HartIpServer::State::HandlePdu(const ip::Message& message, const std::str
 void HartIpServer::State::AcceptLoop() {
   const std::size_t max_connections = 2 * options.max_sessions;
   for (;;) {
-    if (detail::WaitFor(listener.Get(), POLLIN, wake_read.Get(), Clock::time_point::max()) ==
+    if (detail::WaitFor(listener.get(), POLLIN, wake_read.get(), Clock::time_point::max()) ==
         detail::Ready::Wake) {
       break;
     }
     Reap();
     sockaddr_storage address{};
     socklen_t length = sizeof address;
-    const int fd = ::accept4(listener.Get(), reinterpret_cast<sockaddr*>(&address), &length,
+    const int fd = ::accept4(listener.get(), reinterpret_cast<sockaddr*>(&address), &length,
                              SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       const int error = errno;
       if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
         Log("cannot accept a connection: " + ErrorText(error));
-        detail::WaitFor(wake_read.Get(), POLLIN, -1, Clock::now() + kAcceptBackoff);
+        detail::WaitFor(wake_read.get(), POLLIN, -1, Clock::now() + kAcceptBackoff);
       }
       continue;
     }
-    detail::Fd owned(fd);
+    UniqueFd owned(fd);
     const std::string peer =
         "tcp " + detail::DescribeAddress(reinterpret_cast<sockaddr*>(&address));
     if (connections.size() >= max_connections) {
@@ -326,13 +326,13 @@ bool HartIpServer::State::SendAll(int fd, std::span<const std::uint8_t> bytes) {
     }
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-    if (detail::WaitFor(fd, POLLOUT, wake_read.Get(), deadline) != detail::Ready::Fd) return false;
+    if (detail::WaitFor(fd, POLLOUT, wake_read.get(), deadline) != detail::Ready::Fd) return false;
   }
   return true;
 }
 
 void HartIpServer::State::ServeConnection(Connection& connection) {
-  const int fd = connection.fd.Get();
+  const int fd = connection.fd.get();
   const std::string& peer = connection.peer;
   const auto accepted = Clock::now();
   Session session;
@@ -345,7 +345,7 @@ void HartIpServer::State::ServeConnection(Connection& connection) {
   while (serving) {
     const auto deadline =
         session.open ? session.last_activity + session.timer : accepted + options.setup_timeout;
-    const detail::Ready ready = detail::WaitFor(fd, POLLIN, wake_read.Get(), deadline);
+    const detail::Ready ready = detail::WaitFor(fd, POLLIN, wake_read.get(), deadline);
     if (ready == detail::Ready::Wake) {
       why = "the server stopped";
       break;
@@ -423,7 +423,7 @@ void HartIpServer::State::UdpLoop() {
   };
   std::map<std::string, Peer> peers;
   std::vector<std::uint8_t> buffer(kDatagramBuffer);
-  const int fd = listener.Get();
+  const int fd = listener.get();
 
   const auto send_to = [&](const std::vector<std::uint8_t>& bytes, const sockaddr* to,
                            socklen_t length) {
@@ -436,7 +436,7 @@ void HartIpServer::State::UdpLoop() {
     for (const auto& [key, peer] : peers) {
       deadline = std::min(deadline, peer.session.last_activity + peer.session.timer);
     }
-    const detail::Ready ready = detail::WaitFor(fd, POLLIN, wake_read.Get(), deadline);
+    const detail::Ready ready = detail::WaitFor(fd, POLLIN, wake_read.get(), deadline);
     if (ready == detail::Ready::Wake) break;
     const auto now = Clock::now();
     for (auto it = peers.begin(); it != peers.end();) {
@@ -518,8 +518,8 @@ HartIpServer::HartIpServer(Device device, HartIpServerOptions options)
   if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
     throw HartIpServerError("cannot create the server's stop pipe: " + ErrorText(errno));
   }
-  state_->wake_read = detail::Fd(fds[0]);
-  state_->wake_write = detail::Fd(fds[1]);
+  state_->wake_read = UniqueFd(fds[0]);
+  state_->wake_write = UniqueFd(fds[1]);
 }
 
 HartIpServer::~HartIpServer() {
@@ -549,11 +549,11 @@ void HartIpServer::Start() {
   }
   std::unique_ptr<addrinfo, void (*)(addrinfo*)> owner(found, ::freeaddrinfo);
 
-  detail::Fd fd(::socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  UniqueFd fd(::socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (!fd) throw HartIpServerError("cannot create a socket for " + where + ": " + ErrorText(errno));
   if (!options.udp) {
     const int on = 1;
-    ::setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   } else {
     // Every session may send its request at the same moment. The system's default buffer holds
     // a few hundred datagrams and drops the rest, whose clients then wait out their reply
@@ -564,11 +564,11 @@ void HartIpServer::Start() {
         std::min<std::size_t>(options.max_sessions, INT_MAX / per_datagram) * per_datagram);
     int current = 0;
     socklen_t size = sizeof current;
-    if (::getsockopt(fd.Get(), SOL_SOCKET, SO_RCVBUF, &current, &size) == 0 && current < wanted) {
-      ::setsockopt(fd.Get(), SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
+    if (::getsockopt(fd.get(), SOL_SOCKET, SO_RCVBUF, &current, &size) == 0 && current < wanted) {
+      ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
     }
   }
-  if (::bind(fd.Get(), found->ai_addr, found->ai_addrlen) != 0) {
+  if (::bind(fd.get(), found->ai_addr, found->ai_addrlen) != 0) {
     const int error = errno;
     std::string hint;
     if (error == EADDRINUSE) hint = "; is another server running? Choose another port";
@@ -582,12 +582,12 @@ void HartIpServer::Start() {
   // timeout. The kernel trims a larger value to its own maximum.
   const std::size_t wanted = std::min<std::size_t>(options.max_sessions, INT_MAX / 2) * 2;
   const int backlog = std::max(kMinListenBacklog, static_cast<int>(wanted));
-  if (!options.udp && ::listen(fd.Get(), backlog) != 0) {
+  if (!options.udp && ::listen(fd.get(), backlog) != 0) {
     throw HartIpServerError("cannot listen on " + where + ": " + ErrorText(errno));
   }
   sockaddr_storage bound{};
   socklen_t length = sizeof bound;
-  if (::getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&bound), &length) == 0) {
+  if (::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&bound), &length) == 0) {
     const auto* address = reinterpret_cast<const sockaddr*>(&bound);
     state.port = ntohs(address->sa_family == AF_INET6
                            ? reinterpret_cast<const sockaddr_in6*>(address)->sin6_port
@@ -607,7 +607,7 @@ void HartIpServer::Start() {
 void HartIpServer::RequestStop() noexcept {
   const char byte = 1;
   // The pipe is non-blocking; when it is full, it is readable already, which is all that counts.
-  if (::write(state_->wake_write.Get(), &byte, 1) < 0) {
+  if (::write(state_->wake_write.get(), &byte, 1) < 0) {
   }
 }
 
@@ -620,7 +620,7 @@ void HartIpServer::Stop() {
 }
 
 void HartIpServer::Wait() {
-  detail::WaitFor(state_->wake_read.Get(), POLLIN, -1, Clock::time_point::max());
+  detail::WaitFor(state_->wake_read.get(), POLLIN, -1, Clock::time_point::max());
   Stop();
 }
 

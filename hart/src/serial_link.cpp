@@ -53,11 +53,6 @@ bool RefusesModemLines(int error) {
 
 }  // namespace
 
-void UniqueFd::Reset(int fd) noexcept {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = fd;
-}
-
 /// What one try came to: the reply, or why there is none and what to check.
 struct SerialLink::TryResult {
   std::optional<std::vector<std::uint8_t>> reply;

@@ -17,6 +17,8 @@
 #include <system_error>
 #include <utility>
 
+#include "hart/unique_fd.hpp"
+
 namespace hart::detail {
 
 using Clock = std::chrono::steady_clock;
@@ -25,33 +27,6 @@ using Clock = std::chrono::steady_clock;
 inline constexpr std::size_t kReceiveChunk = 4096;
 /// Large enough for any datagram, so that an oversized one is seen whole and refused.
 inline constexpr std::size_t kDatagramBuffer = 65536;
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Reset(); }
-
-  int Get() const { return fd_; }
-  /// Hands the descriptor over; this Fd no longer closes it.
-  int Release() { return std::exchange(fd_, -1); }
-  explicit operator bool() const { return fd_ >= 0; }
-  void Reset() {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-  }
-
- private:
-  int fd_;
-};
 
 /// "connection refused": the system's text, lower-case so that it reads inside a sentence.
 inline std::string ErrorText(int error) {

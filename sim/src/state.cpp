@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -135,22 +134,9 @@ ParameterValue Normalised(const ParameterDef& def, ParameterValue value) {
   return value;
 }
 
-std::string DateText(const hart::Date& date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04u-%02u-%02u", static_cast<unsigned>(date.year),
-                static_cast<unsigned>(date.month), static_cast<unsigned>(date.day));
-  return text;
-}
-
 hart::Date ParseDate(const std::string& text) {
-  unsigned year = 0, month = 0, day = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &year, &month, &day, &tail) != 3 || year < 1900 ||
-      year > 2155 || month < 1 || month > 12 || day < 1 || day > 31) {
-    throw StateError("identity.date \"" + text + "\" is not a date YYYY-MM-DD from 1900 to 2155");
-  }
-  return {static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month),
-          static_cast<std::uint16_t>(year)};
+  if (std::optional<hart::Date> date = hart::ParseDateText(text)) return *date;
+  throw StateError("identity.date \"" + text + "\" is not a date YYYY-MM-DD from 1900 to 2155");
 }
 
 template <typename T>
@@ -205,7 +191,7 @@ Json ToJson(const DeviceState& state) {
        {{"tag", state.tag},
         {"descriptor", state.descriptor},
         {"message", state.message},
-        {"date", DateText(state.date)},
+        {"date", hart::DateText(state.date)},
         {"final_assembly_number", state.final_assembly_number},
         {"polling_address", state.polling_address},
         {"secondary_variable_code", state.secondary_variable_code},

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,13 @@ struct Date {
   std::uint16_t year = 1900;
   friend bool operator==(const Date&, const Date&) = default;
 };
+
+/// The date as people and files write it: YYYY-MM-DD.
+std::string DateText(const Date& date);
+
+/// A date written YYYY-MM-DD with what the wire carries (day 1 to 31, month 1 to 12, year 1900 to
+/// 2155); nothing for any other text. Whether the day exists in its month is the caller's rule.
+std::optional<Date> ParseDateText(std::string_view text);
 
 /// HART's "not a number" float pattern.
 inline constexpr std::uint32_t kNotANumberBits = 0x7FA00000;

@@ -11,31 +11,9 @@
 #include <vector>
 
 #include "hart/link.hpp"
+#include "hart/unique_fd.hpp"
 
 namespace hart {
-
-/// Owns a file descriptor and closes it once.
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) noexcept : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) Reset(std::exchange(other.fd_, -1));
-    return *this;
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() { Reset(); }
-
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  /// Closes the descriptor held so far and takes `fd`.
-  void Reset(int fd = -1) noexcept;
-
- private:
-  int fd_ = -1;
-};
 
 struct SerialOptions {
   /// The serial port, e.g. /dev/ttyUSB0.
