@@ -1,6 +1,7 @@
 // The subcommands of ddhost: loading the component, running requests, printing answers.
 #include "commands.hpp"
 
+#include "device_profiles.hpp"
 #include "device_run.hpp"
 
 #include <unistd.h>
@@ -493,6 +494,7 @@ int RunTrace(const GlobalOptions& globals, const TraceArgs& args) {
   session.ui = std::make_shared<ScriptedUi>(args.inputs);
   session.abort_at = args.abort_at;
   component = LoadComponent(globals, true);
+  ConcealSecrets(session, ProfileFor(component.prefix));
   AttachComponent(host, component);
   ApplyValues(host, values);
   TraceResult result = host.Trace(*kind, op->second, args.name);

@@ -8,6 +8,7 @@
 #include "ddhost/configuration.hpp"
 #include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
+#include "device_profiles.hpp"
 #include "hart/frame.hpp"
 #include "hart/serial_link.hpp"
 
@@ -250,6 +251,8 @@ void OpenDeviceRun(DeviceRun& run, const GlobalOptions& globals, bool keeps_stat
       }
     }
     run.session = std::make_unique<DeviceSession>(run.host, std::move(offline));
+    run.session->SetProfile(ProfileFor(run.component.prefix));
+    ConcealSecrets(run.host.Context().methods, run.session->profile());
     return;
   }
   OpenedDevice opened = OpenDevice(globals, keeps_state);
@@ -261,7 +264,10 @@ void OpenDeviceRun(DeviceRun& run, const GlobalOptions& globals, bool keeps_stat
   run.component = LoadComponent(globals, true);
   AttachComponent(run.host, run.component);
   run.session = std::make_unique<DeviceSession>(run.host, run.device, FrameLogger(globals));
-  run.session->Connect(opened.polling_address);
+  run.session->SetProfile(ProfileFor(run.component.prefix));
+  ConcealSecrets(run.host.Context().methods, run.session->profile());
+  const DescriptionIdentity identity = IdentityOfDescription(run.host, run.component.info);
+  run.session->Connect(opened.polling_address, &identity);
 }
 
 void DeviceRun::SaveOffline() {

@@ -287,7 +287,7 @@ int RunOverview(const GlobalOptions& globals) {
     if (more) blocks.push_back(AdditionalStatusBlock(host, additional, section));
     blocks.push_back(
         MeasuredBlock(BuildMenuTree(host, "menuObserveTrend", section, true), measured));
-    blocks.push_back(MenuBlock(BuildMenuTree(host, "root_menu", section)));
+    blocks.push_back(MenuBlock(BuildMenuTree(host, "root_menu", section, false, 1)));
     for (std::size_t i = 0; i < blocks.size(); ++i) {
       if (i > 0) std::cout << '\n';
       Print(blocks[i]);

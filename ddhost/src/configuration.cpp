@@ -24,14 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kUploadMenu = "UploadMenuDTM";
-constexpr const char* kIdentificationMenu = "UPLOAD_MENU_DTM";
-constexpr const char* kLockVariable = "HMISTATELOCKING";
-/// Writing the access code moves the lock that the download methods keep and restore.
-constexpr const char* kAccessCodeVariable = "HMIACCESSCODE";
-/// The access level the pre-download method opens with the private code: customer access.
-constexpr int kDownloadAccessLevel = 1;
-constexpr int kHighestAccessLevel = 3;
+/// The kernel information's standard menu place for the upload menu.
+constexpr std::int32_t kUploadMenuPlace = 1;
 
 /// The identity command 0 stores: the file's "device" object.
 constexpr const char* kIdentityVariables[] = {
@@ -66,14 +60,17 @@ bool WritableNow(Host& host, const std::string& name) {
 }
 
 /// The lowest access level at which the handling allows writing; nothing when none does.
-std::optional<int> LowestWritableLevel(Host& host, const std::string& name) {
-  const ddc::Variant kept = CurrentValue(host, kLockVariable);
+std::optional<int> LowestWritableLevel(Host& host, const DeviceProfile& profile,
+                                       const std::string& name) {
+  const std::string& lock = profile.access_level_variable;
+  if (lock.empty() || !VariableOf(host, lock)) return std::nullopt;
+  const ddc::Variant kept = CurrentValue(host, lock);
   std::optional<int> found;
-  for (int level = 0; level <= kHighestAccessLevel && !found; ++level) {
-    host.SetValue(kLockVariable, ddc::Variant::i16(static_cast<std::int16_t>(level)));
+  for (int level = 0; level <= profile.highest_access_level && !found; ++level) {
+    host.SetValue(lock, ddc::Variant::i16(static_cast<std::int16_t>(level)));
     if (WritableNow(host, name)) found = level;
   }
-  host.SetValue(kLockVariable, kept);
+  host.SetValue(lock, kept);
   return found;
 }
 
@@ -167,18 +164,30 @@ std::optional<std::string> EnglishValueText(const HostVariableItem& variable,
   return EnumerationValueText(variable, value, "en");
 }
 
-std::vector<std::string> UploadVariables(Host& host) {
-  std::vector<std::string> names = TreeVariables(BuildMenuTree(host, kUploadMenu, "en"));
-  for (const std::string& name : TreeVariables(BuildMenuTree(host, kIdentificationMenu, "en"))) {
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+std::vector<std::string> UploadVariables(Host& host, const std::vector<std::string>& menus) {
+  std::vector<std::string> names;
+  for (const std::string& menu : menus) {
+    for (const std::string& name : TreeVariables(BuildMenuTree(host, menu, "en"))) {
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
   }
   return names;
+}
+
+std::vector<std::string> UploadMenus(const DeviceSession& session,
+                                     const Ref<ddc::IKernelInformation>& info) {
+  if (!session.profile().upload_menus.empty()) return session.profile().upload_menus;
+  if (!info) return {};
+  const std::string menu = info->StdMenuEntry(kUploadMenuPlace);
+  if (menu.empty()) return {};
+  return {menu};
 }
 
 Json Upload(DeviceSession& session, const Ref<ddc::IKernelInformation>& info,
             const UploadProgress& progress) {
   Host& host = session.host();
-  const std::vector<std::string> names = UploadVariables(host);
+  const std::vector<std::string> menus = UploadMenus(session, info);
+  const std::vector<std::string> names = UploadVariables(host, menus);
   // One reply carries several variables; those it brought need no request of their own.
   std::set<std::string> read;
   std::size_t done = 0;
@@ -205,7 +214,7 @@ Json Upload(DeviceSession& session, const Ref<ddc::IKernelInformation>& info,
   const Json component = ComponentJson(info);
   Json values = Json::object();
   // A variable that reading showed invalid is left out: it means nothing in this configuration.
-  for (const std::string& name : UploadVariables(host)) {
+  for (const std::string& name : UploadVariables(host, menus)) {
     Ref<HostVariableItem> variable = VariableOf(host, name);
     const ddc::Variant value = variable->CurrentValue();
     std::optional<std::string> text = EnglishValueText(*variable, value);
@@ -279,14 +288,6 @@ void UpdateConfigurationFile(Host& host, const std::vector<std::string>& names,
   if (device.is_null()) doc->erase("device");
   (*doc)["modified"] = IsoTimeNow();
   WriteConfigurationFile(*doc, file);
-}
-
-int WriteRank(const std::string& name) {
-  auto has = [&](const char* part) { return name.find(part) != std::string::npos; };
-  if (name.rfind("SYSUNIT", 0) == 0) return 0;
-  if (has("ASSIGN")) return 1;
-  if (has("MODE") || has("SWITCH") || has("ENABLE")) return 2;
-  return 3;
 }
 
 DownloadPlan PlanDownload(DeviceSession& session, const Ref<ddc::IKernelInformation>& info,
@@ -368,19 +369,34 @@ DownloadPlan PlanDownload(DeviceSession& session, const Ref<ddc::IKernelInformat
   ReadReport report = session.Read(names);
   std::set<std::string> read(report.read.begin(), report.read.end());
   read.insert(report.host_held.begin(), report.host_held.end());
+  const DeviceProfile& profile = session.profile();
+  const std::string& lock = profile.access_level_variable;
+  const bool has_lock = !lock.empty() && VariableOf(host, lock);
+  // The order is learnt under the device's own configuration, before the file's stands in.
+  std::vector<std::string> order_names;
+  for (const FileValue& v : given) order_names.push_back(v.name);
+  const std::vector<std::size_t> order = session.DependencyOrder(order_names);
+
   std::map<std::string, ddc::Variant> kept;
   for (const FileValue& v : given) kept[v.name] = CurrentValue(host, v.name);
-  kept[kLockVariable] = CurrentValue(host, kLockVariable);
+  if (has_lock) kept[lock] = CurrentValue(host, lock);
 
+  std::vector<std::string> stand_ins = order_names;
+  if (has_lock) stand_ins.push_back(lock);
+  session.SetStandIns(stand_ins);
   for (const FileValue& v : given) host.SetValue(v.name, v.value);
-  host.SetValue(kLockVariable, ddc::Variant::i16(kDownloadAccessLevel));
+  if (has_lock) {
+    host.SetValue(lock,
+                  ddc::Variant::i16(static_cast<std::int16_t>(profile.download_access_level)));
+  }
 
-  for (const FileValue& v : given) {
+  for (std::size_t i : order) {
+    const FileValue& v = given[i];
     PlannedValue planned;
     planned.name = v.name;
     planned.value = v.value;
     if (read.count(v.name)) planned.device_value = kept[v.name];
-    if (v.name == kAccessCodeVariable || v.name == kLockVariable) {
+    if (v.name == profile.access_code_variable || v.name == lock) {
       planned.action = PlannedValue::Action::Skip;
       planned.reason = "the download opens and restores the access lock itself";
       plan.values.push_back(planned);
@@ -396,10 +412,11 @@ DownloadPlan PlanDownload(DeviceSession& session, const Ref<ddc::IKernelInformat
       // Counted values (totalizer sums) and service settings move or need more than customer
       // access; refusing the whole file for them would make a running device impossible to
       // restore. They are left as the device has them and reported.
-      std::optional<int> level = LowestWritableLevel(host, v.name);
+      std::optional<int> level = LowestWritableLevel(host, profile, v.name);
       planned.action = PlannedValue::Action::Skip;
       planned.reason = level ? "needs the access level " + std::to_string(*level) +
-                                   ", the download opens " + std::to_string(kDownloadAccessLevel) +
+                                   ", the download opens " +
+                                   std::to_string(profile.download_access_level) +
                                    " (customer); write it with ddhost write after opening that "
                                    "level"
                              : "read-only at every access level";
@@ -417,11 +434,8 @@ DownloadPlan PlanDownload(DeviceSession& session, const Ref<ddc::IKernelInformat
     }
   }
 
+  session.SetStandIns({});
   for (const auto& [name, value] : kept) host.SetValue(name, value);
-  std::stable_sort(plan.values.begin(), plan.values.end(),
-                   [](const PlannedValue& a, const PlannedValue& b) {
-                     return WriteRank(a.name) < WriteRank(b.name);
-                   });
   return plan;
 }
 
@@ -434,39 +448,76 @@ bool DownloadReport::AnyRefused() const {
 DownloadReport Download(DeviceSession& session, const DownloadPlan& plan,
                         const std::function<bool()>& interrupted) {
   DownloadReport report;
+  // A value the device's present configuration refuses waits: a later write may make it valid
+  // (a mode before what the mode enables), so it is tried again after every write.
+  std::vector<std::pair<std::size_t, std::string>> waiting;
+  std::vector<std::optional<DownloadOutcome>> outcomes(plan.values.size());
+  auto write = [&](std::size_t i) -> bool {
+    const PlannedValue& planned = plan.values[i];
+    try {
+      session.WriteAll({{planned.name, planned.value}});
+      outcomes[i] =
+          DownloadOutcome{planned.name, DownloadOutcome::Result::Written, planned.value, ""};
+      return true;
+    } catch (const DeviceError& e) {
+      if (!e.response_code()) throw;
+      outcomes[i] =
+          DownloadOutcome{planned.name, DownloadOutcome::Result::Refused, planned.value, e.what()};
+      return false;
+    } catch (const InputError& e) {
+      waiting.emplace_back(i, e.what());
+      return false;
+    }
+  };
+  auto retry_waiting = [&] {
+    for (bool progress = true; progress && !waiting.empty();) {
+      progress = false;
+      std::vector<std::pair<std::size_t, std::string>> again;
+      again.swap(waiting);
+      for (const auto& [i, why] : again) {
+        if (interrupted && interrupted()) {
+          waiting.emplace_back(i, why);
+          continue;
+        }
+        progress = write(i) || progress;
+      }
+    }
+  };
+  std::size_t reached = 0;
   try {
     session.RunMethod("__DDC__pre_download");
-    for (const PlannedValue& planned : plan.values) {
+    for (; reached < plan.values.size(); ++reached) {
       if (interrupted && interrupted()) {
         report.error = "interrupted by the user";
         break;
       }
-      DownloadOutcome outcome{planned.name, DownloadOutcome::Result::Unchanged, planned.value, ""};
+      const PlannedValue& planned = plan.values[reached];
       if (planned.action == PlannedValue::Action::Skip) {
-        outcome.result = DownloadOutcome::Result::Skipped;
-        outcome.detail = planned.reason;
-      } else if (planned.action == PlannedValue::Action::Write) {
-        try {
-          session.WriteAll({{planned.name, planned.value}});
-          outcome.result = DownloadOutcome::Result::Written;
-        } catch (const DeviceError& e) {
-          if (!e.response_code()) throw;
-          outcome.result = DownloadOutcome::Result::Refused;
-          outcome.detail = e.what();
-        } catch (const InputError& e) {
-          // An earlier write changed what this value is checked against.
-          outcome.result = DownloadOutcome::Result::Refused;
-          outcome.detail = e.what();
-        }
+        outcomes[reached] = DownloadOutcome{planned.name, DownloadOutcome::Result::Skipped,
+                                            planned.value, planned.reason};
+      } else if (planned.action == PlannedValue::Action::Unchanged) {
+        outcomes[reached] =
+            DownloadOutcome{planned.name, DownloadOutcome::Result::Unchanged, planned.value, ""};
+      } else if (write(reached)) {
+        retry_waiting();
       }
-      report.values.push_back(std::move(outcome));
     }
   } catch (const std::exception& e) {
     report.error = e.what();
   }
-  for (std::size_t i = report.values.size(); report.error && i < plan.values.size(); ++i) {
-    report.values.push_back({plan.values[i].name, DownloadOutcome::Result::Skipped,
-                             plan.values[i].value, "not reached"});
+  for (const auto& [i, why] : waiting) {
+    outcomes[i] = DownloadOutcome{
+        plan.values[i].name,
+        report.error ? DownloadOutcome::Result::Skipped : DownloadOutcome::Result::Refused,
+        plan.values[i].value, report.error ? "not reached" : why};
+  }
+  for (std::size_t i = 0; i < plan.values.size(); ++i) {
+    if (outcomes[i]) {
+      report.values.push_back(std::move(*outcomes[i]));
+    } else if (report.error) {
+      report.values.push_back({plan.values[i].name, DownloadOutcome::Result::Skipped,
+                               plan.values[i].value, "not reached"});
+    }
   }
   try {
     session.RunMethod("__DDC__post_download");

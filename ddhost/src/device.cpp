@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <limits>
 
 #include "hart/data.hpp"
@@ -12,81 +14,22 @@ namespace ddhost {
 
 namespace {
 
-/// A parameter table of the device: the array that maps parameter numbers to variables, the
-/// index variable that selects the element, and the commands that move it.
-struct ParameterTable {
-  const char* array;
-  const char* index;
-  std::int32_t read;
-  std::int32_t write;
-};
-constexpr ParameterTable kParameterTables[] = {
-    {"arrVarParams1SubIdx1", "varIdx11", 174, 175}, {"arrVarParams2SubIdx1", "varIdx21", 176, 177},
-    {"arrVarParams1SubIdx2", "varIdx12", 178, 179}, {"arrVarParams1SubIdx3", "varIdx13", 180, 181},
-    {"arrVarParams1SubIdx4", "varIdx14", 180, 181},
-};
+/// Class flag 12 (LOCAL): the host keeps the variable's value; the device has no copy.
+constexpr std::size_t kLocalClassFlag = 12;
 
-/// The variables on which writability and validity depend, in the order in which they unlock
-/// each other: access level and fitted modules first.
-constexpr const char* kConditionVariables[] = {
-    "HMISTATELOCKING",
-    "HWBLOCKTABLEENTRY2",
-    "HWBLOCKTABLEENTRY3",
-    "HWBLOCKTABLEENTRY4",
-    "VERSIONINFOINPOUTPTYPE",
-    "VERSIONINFOIOSWREV",
-    "PULSEFREQOUTPOPERATIONMODE",
-    "TOTASSIGN1",
-    "TOTASSIGN2",
-    "CURROUTPASSIGN",
-    "CURROUTPASSIGN2",
-    "FREQOUTPASSIGN",
-    "PULSEOUTPASSIGN",
-    "STATERELOUTPASSIGN",
-    "STATEINPASSIGN",
-    "PROCPARAASSIGNLOWFLOW",
-    "SUPERVISIONSIMMEASVAR",
-    "SUPERVISIONASSIGNSYSERROR",
-    "SUPERVISIONASSIGNPROCERROR",
-    "CURROUTPSIMMODE",
-    "CURROUTPSIMMODE2",
-    "FREQOUTPSIMMODE",
-    "PULSEOUTPSIMMODE",
-    "STATERELOUTPSIMMODE",
-    "STATEINPSIM",
-    "CURROUTPADJSEL",
-    "CURROUTPADJSEL2",
-    "FREQOUTPFAILSAFEMODE",
-    "PROCPARAEPD",
-    "PROCPARAZEROPOINTADJ",
-    "PROCPARAPRESSUREMODE",
-    "SERVICECORIOLISGASMODE",
-    "SERVICECORIOLISPRESSUREMODE",
-    "SYSUNITNOMINALDIAMETER",
-    "HMIASSIGNLINE",
-    "HMIASSIGNLINE2",
-    // Unit selectors: the units shown with values follow them.
-    "SYSUNITMASSFLOW",
-    "SYSUNITMASS",
-    "SYSUNITVOLFLOW",
-    "SYSUNITVOL",
-    "SYSUNITSTDVOLFLOW",
-    "SYSUNITSTDVOL",
-    "SYSUNITDENSITY",
-    "SYSUNITSTDDENSITY",
-    "SYSUNITTEMPERATURE",
-    "SYSUNITPRESSURE",
-    "TOTUNITMASS1",
-    "TOTUNITVOL1",
-    "TOTUNITSTDVOL1",
-    "TOTUNITMASS2",
-    "TOTUNITVOL2",
-    "TOTUNITSTDVOL2",
-};
+/// Data-item kinds: a constant byte or a variable's value.
+constexpr std::int32_t kConstantItem = 0;
+constexpr std::int32_t kVariableItem = 1;
 
-bool IsParameterCommand(std::int32_t number) {
-  return number >= 174 && number <= 181;
-}
+/// Command operations.
+constexpr std::int32_t kReadOperation = 0;
+constexpr std::int32_t kWriteOperation = 1;
+
+/// The post-edit and post-write action lists, where a write's consequences are spelt out.
+constexpr std::size_t kPreEditActions = 0;
+constexpr std::size_t kPostEditActions = 1;
+constexpr std::size_t kPostReadActions = 2;
+constexpr std::size_t kPostWriteActions = 3;
 
 /// The host's own requests (building definitions) are neither traced nor reported.
 class Quiet {
@@ -181,9 +124,14 @@ std::string TextOf(const ddc::Variant& value) {
 /// ddc::HostError for a value the type cannot carry.
 void Encode(hart::Writer& out, const Wire& wire, const ddc::Variant& value) {
   switch (wire.code) {
-    case ddc::kFloatType:
-      out.Float(static_cast<float>(value.to_number()));
+    case ddc::kFloatType: {
+      const double number = value.to_number();
+      if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
+        throw hart::EncodeError("it does not fit into a 4-byte float");
+      }
+      out.Float(static_cast<float>(number));
       return;
+    }
     case ddc::kAsciiType:
       out.Ascii(TextOf(value), wire.bytes);
       return;
@@ -265,13 +213,138 @@ std::string Lower(std::string text) {
   return text;
 }
 
+/// While planned writes are tried in the host, their values stand for the device's: sends are
+/// recorded instead of sent and nobody is asked anything.
+class Rehearsal {
+ public:
+  explicit Rehearsal(MethodSession& methods)
+      : methods_(methods),
+        engine_(methods.engine),
+        ui_(methods.ui),
+        events_(methods.events),
+        abort_at_(methods.abort_at) {
+    methods_.engine = std::make_shared<RecordingCommandEngine>();
+    methods_.ui = std::make_shared<ScriptedUi>();
+    methods_.abort_at.reset();
+  }
+  ~Rehearsal() {
+    methods_.engine = engine_;
+    methods_.ui = ui_;
+    methods_.events = events_;
+    methods_.abort_at = abort_at_;
+  }
+  Rehearsal(const Rehearsal&) = delete;
+  Rehearsal& operator=(const Rehearsal&) = delete;
+
+ private:
+  MethodSession& methods_;
+  std::shared_ptr<CommandEngine> engine_;
+  std::shared_ptr<MethodUi> ui_;
+  int events_;
+  std::optional<int> abort_at_;
+};
+
+/// The values a trial may change, put back as they were unless the device sent them meanwhile.
+class ValueCheckpoint {
+ public:
+  explicit ValueCheckpoint(ValueStore& values) : values_(values), saved_(values.All()) {}
+  void Restore(const std::set<std::string>& keep) {
+    std::vector<std::string> changed;
+    for (const auto& [name, value] : values_.All()) {
+      auto before = saved_.find(name);
+      if (before == saved_.end() || !(before->second == value)) changed.push_back(name);
+    }
+    for (const std::string& name : changed) {
+      if (keep.count(name) != 0) continue;
+      auto before = saved_.find(name);
+      if (before == saved_.end()) {
+        values_.Erase(name);
+      } else {
+        values_.Set(name, before->second);
+      }
+    }
+  }
+
+ private:
+  ValueStore& values_;
+  std::map<std::string, ddc::Variant, std::less<>> saved_;
+};
+
+std::string Hex(std::int32_t value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%02X", static_cast<unsigned>(value));
+  return buffer;
+}
+
 }  // namespace
+
+class DeviceSession::PurposeScope {
+ public:
+  PurposeScope(DeviceSession& session, Purpose purpose)
+      : session_(session), outer_(session.purpose_) {
+    session_.purpose_ = purpose;
+  }
+  ~PurposeScope() { session_.purpose_ = outer_; }
+  PurposeScope(const PurposeScope&) = delete;
+  PurposeScope& operator=(const PurposeScope&) = delete;
+
+ private:
+  DeviceSession& session_;
+  Purpose outer_;
+};
+
+namespace {
+
+/// The host scans definitions for its own bookkeeping: what those builds read is not fetched.
+class FetchPause {
+ public:
+  explicit FetchPause(int& paused) : paused_(paused) { ++paused_; }
+  ~FetchPause() { --paused_; }
+  FetchPause(const FetchPause&) = delete;
+  FetchPause& operator=(const FetchPause&) = delete;
+
+ private:
+  int& paused_;
+};
+
+}  // namespace
+
+DescriptionIdentity IdentityOfDescription(Host& host, const Ref<ddc::IKernelInformation>& info) {
+  DescriptionIdentity identity;
+  auto single_entry = [&](const char* name) -> std::optional<std::int32_t> {
+    Ref<HostItemEntry> entry = host.Find(name, ddc::kVariableKind);
+    if (!entry) return std::nullopt;
+    Quiet quiet(host);
+    if (host.Run(ddc::kVariableKind, Op::Attrs, name, entry->item()).error) return std::nullopt;
+    Ref<HostVariableItem> variable = entry->As<HostVariableItem>();
+    const auto& entries = variable->type()->enum_entries();
+    if (entries.size() != 1) return std::nullopt;
+    return entries.begin()->first;
+  };
+  identity.manufacturer = single_entry("manufacturer_id");
+  identity.device_type = single_entry("device_type");
+  if (info) {
+    identity.manufacturer_name = info->ManufacturerName();
+    identity.device_name = info->DeviceName();
+    const std::string stem = std::filesystem::path(info->ServerName()).stem().string();
+    if (stem.size() >= 4) {
+      const std::string digits = stem.substr(stem.size() - 4, 2);
+      if (std::all_of(digits.begin(), digits.end(),
+                      [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; })) {
+        identity.revision = static_cast<std::int32_t>(std::stoi(digits, nullptr, 16));
+      }
+    }
+  }
+  return identity;
+}
 
 DeviceSession::DeviceSession(Host& host, std::shared_ptr<hart::Link> link,
                              hart::FrameObserver observer)
     : host_(host), master_(std::move(link), std::move(observer)) {
   previous_engine_ = host_.Context().methods.engine;
   host_.Context().methods.engine = std::make_shared<DeviceEngine>(*this);
+  host_.SetFetcher([this](const ValueReads& reads) { return FetchMissing(reads); });
+  host_.Context().methods.fetch = [this](const std::string& name) { Fetch(name); };
 }
 
 namespace {
@@ -291,10 +364,13 @@ DeviceSession::DeviceSession(Host& host, Offline offline)
     : DeviceSession(host, std::make_shared<NoDevice>()) {
   offline_ = true;
   fetched_ = std::move(offline.held);
+  fetched_set_.insert(fetched_.begin(), fetched_.end());
 }
 
 DeviceSession::~DeviceSession() {
   host_.Context().methods.engine = previous_engine_;
+  host_.Context().methods.fetch = nullptr;
+  host_.SetFetcher(nullptr);
 }
 
 Ref<HostVariableItem> DeviceSession::Variable(const std::string& name) {
@@ -332,6 +408,11 @@ bool DeviceSession::Valid(const std::string& name) {
   return result.valid.value_or(true);
 }
 
+bool DeviceSession::IsLocal(const std::string& name) {
+  Ref<HostVariableItem> variable = Attributes(name);
+  return variable->class_flags() && variable->class_flags()->flags().test(kLocalClassFlag);
+}
+
 Ref<HostCommandItem> DeviceSession::BuildCommand(const std::string& name) {
   Ref<HostItemEntry> entry = host_.Find(name, ddc::kCommandKind);
   Ref<HostCommandItem> command = entry ? entry->As<HostCommandItem>() : Ref<HostCommandItem>();
@@ -347,6 +428,7 @@ Ref<HostCommandItem> DeviceSession::BuildCommand(const std::string& name) {
 
 std::map<std::int32_t, std::string>& DeviceSession::CommandNames() {
   if (!command_names_) {
+    FetchPause pause(fetch_paused_);
     command_names_.emplace();
     for (const Ref<HostItemEntry>& entry : host_.Items()) {
       if (entry->base().item_kind() != ddc::kCommandKind) continue;
@@ -357,50 +439,89 @@ std::map<std::int32_t, std::string>& DeviceSession::CommandNames() {
   return *command_names_;
 }
 
-std::optional<CommandChoice> DeviceSession::FindCommand(const std::string& variable, bool write) {
-  Variable(variable);
-  host_.Prepare();
-  std::map<std::int32_t, std::string>& names = CommandNames();
-  for (const ParameterTable& table : kParameterTables) {
-    Ref<HostItemEntry> array_entry = host_.Find(table.array, ddc::kArrayKind);
-    Ref<HostArrayItem> array = array_entry ? array_entry->As<HostArrayItem>() : nullptr;
+const std::vector<DeviceSession::IndexedCommand>& DeviceSession::IndexedCommands() {
+  if (!indexed_commands_) {
+    FetchPause pause(fetch_paused_);
+    indexed_commands_.emplace();
+    for (const auto& [number, name] : CommandNames()) {
+      Ref<HostCommandItem> command = BuildCommand(name);
+      IndexedCommand indexed{number, name, command->operation().value_or(kReadOperation), {}};
+      for (const Ref<HostTransaction>& transaction : command->transactions()->entries()) {
+        for (const auto& list : {transaction->request(), transaction->reply()}) {
+          for (const Ref<HostDataItem>& item : list->entries()) {
+            const std::string variable = VariableName(item);
+            if (item->index() && !variable.empty() &&
+                !ContainsName(indexed.index_variables, variable)) {
+              indexed.index_variables.push_back(variable);
+            }
+          }
+        }
+      }
+      if (!indexed.index_variables.empty()) indexed_commands_->push_back(std::move(indexed));
+    }
+  }
+  return *indexed_commands_;
+}
+
+std::optional<CommandChoice> DeviceSession::FindIndexed(const std::string& variable, bool write) {
+  // The arrays that hold the variable, with its element index in each.
+  std::vector<std::int32_t> indices;
+  for (const Ref<HostItemEntry>& entry : host_.Items()) {
+    if (entry->base().item_kind() != ddc::kArrayKind) continue;
+    Ref<HostArrayItem> array = entry->As<HostArrayItem>();
     if (!array || !array->elements()) continue;
-    std::optional<std::int32_t> found;
     for (const Ref<HostArrayElement>& element : array->elements()->entries()) {
       auto key = RefKey(element->item());
-      if (key && key->first == variable && element->index()) {
-        found = *element->index();
-        break;
+      if (key && key->first == variable && key->second == ddc::kVariableKind && element->index() &&
+          std::find(indices.begin(), indices.end(), *element->index()) == indices.end()) {
+        indices.push_back(*element->index());
       }
     }
-    // Setting the index variable rebuilds the arrays, so the element is not held past here.
-    if (found) {
-      const std::int32_t index = *found;
-      const std::int32_t number = write ? table.write : table.read;
-      auto name = names.find(number);
-      if (name == names.end()) return std::nullopt;
-      host_.SetValue(table.index, IntegerVariant(index));
-      Ref<HostCommandItem> command = BuildCommand(name->second);
-      const auto& transactions = command->transactions()->entries();
-      for (std::size_t t = 0; t < transactions.size(); ++t) {
-        const auto& reply = transactions[t]->reply()->entries();
-        if (!reply.empty() && VariableName(reply.back()) == variable) {
-          return CommandChoice{name->second, number, t,
-                               std::make_pair(std::string(table.index), index)};
+  }
+  if (indices.empty()) return std::nullopt;
+  const std::int32_t operation = write ? kWriteOperation : kReadOperation;
+  for (const IndexedCommand& command : IndexedCommands()) {
+    if (command.operation != operation) continue;
+    for (const std::string& index_variable : command.index_variables) {
+      for (const std::int32_t index : indices) {
+        // Setting the index variable rebuilds the arrays, so no element is held past here.
+        const ddc::Variant value = IntegerVariant(index);
+        const ddc::Variant* current = host_.Context().values.Find(index_variable);
+        if (!current || !(*current == value)) host_.SetValue(index_variable, value);
+        Ref<HostCommandItem> built = BuildCommand(command.name);
+        const auto& transactions = built->transactions()->entries();
+        for (std::size_t t = 0; t < transactions.size(); ++t) {
+          const Ref<HostDataItemList>& list =
+              write ? transactions[t]->request() : transactions[t]->reply();
+          for (const Ref<HostDataItem>& item : list->entries()) {
+            if (item->kind() == kVariableItem && !item->index() && !item->info() &&
+                VariableName(item) == variable) {
+              return CommandChoice{command.name, command.number, t,
+                                   std::make_pair(index_variable, index)};
+            }
+          }
         }
       }
     }
   }
-  for (const auto& [number, name] : names) {
-    if (IsParameterCommand(number)) continue;
+  return std::nullopt;
+}
+
+std::optional<CommandChoice> DeviceSession::FindCommand(const std::string& variable, bool write) {
+  Variable(variable);
+  FetchPause pause(fetch_paused_);
+  host_.Prepare();
+  if (std::optional<CommandChoice> indexed = FindIndexed(variable, write)) return indexed;
+  const std::int32_t operation = write ? kWriteOperation : kReadOperation;
+  for (const auto& [number, name] : CommandNames()) {
     Ref<HostCommandItem> command = BuildCommand(name);
-    if (command->operation() != (write ? 1 : 0)) continue;
+    if (command->operation() != operation) continue;
     const auto& transactions = command->transactions()->entries();
     for (std::size_t t = 0; t < transactions.size(); ++t) {
       const Ref<HostDataItemList>& list =
           write ? transactions[t]->request() : transactions[t]->reply();
       for (const Ref<HostDataItem>& item : list->entries()) {
-        if (item->kind() == 1 && VariableName(item) == variable) {
+        if (item->kind() == kVariableItem && VariableName(item) == variable) {
           return CommandChoice{name, number, t, std::nullopt};
         }
       }
@@ -417,13 +538,13 @@ CommandEngine::Reply DeviceSession::Send(std::int32_t number,
     throw DeviceError("the component defines no command " + std::to_string(number));
   }
   CommandChoice choice{name->second, number, 0, std::nullopt};
-  if (IsParameterCommand(number)) {
-    // The element follows the index variable as the caller sees it.
-    for (const ParameterTable& table : kParameterTables) {
-      if (table.read != number && table.write != number) continue;
-      const ddc::Variant value = lookup(table.index);
-      const ddc::Variant* current = host_.Context().values.Find(table.index);
-      if (!current || !(*current == value)) host_.SetValue(table.index, value);
+  for (const IndexedCommand& indexed : IndexedCommands()) {
+    if (indexed.number != number) continue;
+    // The element follows the index variables as the caller sees them.
+    for (const std::string& index_variable : indexed.index_variables) {
+      const ddc::Variant value = lookup(index_variable);
+      const ddc::Variant* current = host_.Context().values.Find(index_variable);
+      if (!current || !(*current == value)) host_.SetValue(index_variable, value);
     }
     Ref<HostCommandItem> command = BuildCommand(name->second);
     const auto& transactions = command->transactions()->entries();
@@ -446,17 +567,34 @@ CommandEngine::Reply DeviceSession::Transact(const CommandChoice& choice,
     const ddc::Variant* current = host_.Context().values.Find(choice.index->first);
     if (!current || !(*current == value)) host_.SetValue(choice.index->first, value);
   }
-  Ref<HostCommandItem> command = BuildCommand(choice.command);
-  const auto& transactions = command->transactions()->entries();
   const std::string what = "command " + std::to_string(choice.number) + " (" + choice.command + ")";
   if (offline_) {
     throw DeviceError(what + " cannot be sent: ddhost works offline on a configuration file; " +
                       "connect the device to do this");
   }
+  // What the request sends goes out as the device has it unless the host holds a value of its
+  // own, so it is fetched first; that may rebuild this very command, so it is built after.
+  {
+    Ref<HostCommandItem> draft = BuildCommand(choice.command);
+    std::vector<std::string> sent;
+    const auto drafts = draft->transactions()->entries();
+    if (choice.transaction < drafts.size()) {
+      for (const Ref<HostDataItem>& item : drafts[choice.transaction]->request()->entries()) {
+        const std::string variable = VariableName(item);
+        if (item->kind() == kVariableItem && !variable.empty()) sent.push_back(variable);
+      }
+    }
+    for (const std::string& variable : sent) Fetch(variable);
+  }
+  Ref<HostCommandItem> command = BuildCommand(choice.command);
+  // Nothing is fetched while the request is encoded and the reply decoded: a fetch would
+  // rebuild the definitions being walked.
+  FetchPause pause(fetch_paused_);
+  const std::vector<Ref<HostTransaction>> transactions = command->transactions()->entries();
   if (choice.transaction >= transactions.size()) {
     throw DeviceError(what + " has no transaction " + std::to_string(choice.transaction + 1));
   }
-  const Ref<HostTransaction>& transaction = transactions[choice.transaction];
+  const Ref<HostTransaction> transaction = transactions[choice.transaction];
 
   // Masked items share one byte until a mask repeats a bit already used.
   hart::Writer out;
@@ -467,9 +605,10 @@ CommandEngine::Reply DeviceSession::Transact(const CommandChoice& choice,
     shared.reset();
     used = 0;
   };
-  for (const Ref<HostDataItem>& item : transaction->request()->entries()) {
+  const std::vector<Ref<HostDataItem>> request = transaction->request()->entries();
+  for (const Ref<HostDataItem>& item : request) {
     const std::int32_t mask = item->mask();
-    if (item->kind() == 0) {
+    if (item->kind() == kConstantItem) {
       flush();
       out.Unsigned(static_cast<std::uint32_t>(item->constant().to_number()) & 0xFF, 1);
       continue;
@@ -498,19 +637,25 @@ CommandEngine::Reply DeviceSession::Transact(const CommandChoice& choice,
   flush();
 
   hart::Reply reply;
+  unusable_reply_.reset();
   try {
+    ++transactions_;
     reply = choice.number == 0 ? master_.Identify(polling_address_)
                                : master_.Send(static_cast<std::uint8_t>(choice.number), out.Take());
+  } catch (const hart::ProtocolError& e) {
+    unusable_reply_ = e.what();
+    throw DeviceError(what + ": " + e.what());
   } catch (const std::exception& e) {
     throw DeviceError(what + ": " + e.what());
   }
 
-  const auto& items = transaction->reply()->entries();
+  const std::vector<Ref<HostDataItem>> items = transaction->reply()->entries();
   // The two status bytes head every reply list.
   std::size_t first = 0;
   auto store_status = [&](const char* name, std::uint8_t byte) {
     if (first < items.size() && VariableName(items[first]) == name) {
       host_.SetValue(name, IntegerVariant(byte));
+      if (fetched_set_.insert(name).second) fetched_.push_back(name);
       if (filled) filled->push_back(name);
       ++first;
     }
@@ -544,7 +689,7 @@ CommandEngine::Reply DeviceSession::Transact(const CommandChoice& choice,
     for (std::size_t i = first; i < items.size(); ++i) {
       const Ref<HostDataItem>& item = items[i];
       const std::int32_t mask = item->mask();
-      if (item->kind() != 0 && mask != 0) {
+      if (item->kind() != kConstantItem && mask != 0) {
         if (!in_group || (group_used & mask) != 0) {
           ++expected;
           group_used = 0;
@@ -555,7 +700,7 @@ CommandEngine::Reply DeviceSession::Transact(const CommandChoice& choice,
         continue;
       }
       in_group = false;
-      if (item->kind() == 0) {
+      if (item->kind() == kConstantItem) {
         ++expected;
         wires.emplace_back();
         continue;
@@ -570,11 +715,14 @@ CommandEngine::Reply DeviceSession::Transact(const CommandChoice& choice,
       expected += static_cast<std::size_t>(wires.back()->bytes);
     }
   }
-  if (reply.data.size() != expected) {
-    throw DeviceError(what + ": the reply carries " + std::to_string(reply.data.size()) +
-                      " data bytes, the definition " + std::to_string(expected));
+  // Devices of later protocol revisions append fields; a master ignores what it does not know.
+  if (reply.data.size() < expected) {
+    unusable_reply_ = "the reply carries " + std::to_string(reply.data.size()) +
+                      " data bytes, fewer than the " + std::to_string(expected) +
+                      " its definition needs";
+    throw DeviceError(what + ": " + *unusable_reply_);
   }
-  hart::Reader in(reply.data);
+  hart::Reader in(std::span<const std::uint8_t>(reply.data.data(), expected));
   std::optional<std::uint8_t> byte;
   std::int32_t group_used = 0;
   std::vector<std::pair<std::string, ddc::Variant>> values;
@@ -582,7 +730,7 @@ CommandEngine::Reply DeviceSession::Transact(const CommandChoice& choice,
     for (std::size_t i = first; i < items.size(); ++i) {
       const Ref<HostDataItem>& item = items[i];
       const std::int32_t mask = item->mask();
-      if (item->kind() != 0 && mask != 0) {
+      if (item->kind() != kConstantItem && mask != 0) {
         if (!byte || (group_used & mask) != 0) {
           byte = static_cast<std::uint8_t>(in.Unsigned(1));
           group_used = 0;
@@ -592,23 +740,27 @@ CommandEngine::Reply DeviceSession::Transact(const CommandChoice& choice,
         continue;
       }
       byte.reset();
-      if (item->kind() == 0) {
+      if (item->kind() == kConstantItem) {
         in.Unsigned(1);
         continue;
       }
       values.emplace_back(VariableName(item), Decode(in, *wires[i - first]));
     }
   } catch (const hart::DecodeError& e) {
-    throw DeviceError(what + ": the reply cannot be decoded: " + e.what());
+    unusable_reply_ = std::string("the reply cannot be decoded: ") + e.what();
+    throw DeviceError(what + ": " + *unusable_reply_);
   }
+  // Whatever a reply carries is the device's value now, whoever asked for it.
   for (auto& [name, value] : values) {
     host_.SetValue(name, std::move(value));
+    if (fetched_set_.insert(name).second) fetched_.push_back(name);
     if (filled) filled->push_back(name);
   }
   return {reply.response_code, reply.device_status};
 }
 
-void DeviceSession::Connect(std::optional<std::uint8_t> polling_address) {
+void DeviceSession::Connect(std::optional<std::uint8_t> polling_address,
+                            const DescriptionIdentity* expected) {
   if (offline_) return;
   auto lookup = [this](const std::string& name) { return Variable(name)->CurrentValue(); };
   std::vector<std::string> filled;
@@ -616,31 +768,111 @@ void DeviceSession::Connect(std::optional<std::uint8_t> polling_address) {
     polling_address_ = *polling_address;
     Send(0, lookup, &filled);
   } else {
+    std::optional<std::pair<int, std::string>> unusable;
     for (int address = 0;; ++address) {
       polling_address_ = static_cast<std::uint8_t>(address);
       try {
         Send(0, lookup, &filled);
         break;
-      } catch (const DeviceError&) {
+      } catch (const DeviceError& e) {
+        if (!unusable && (unusable_reply_ || e.response_code())) {
+          unusable.emplace(address, unusable_reply_.value_or(e.what()));
+        }
         if (address == 15) {
+          if (unusable) {
+            throw DeviceError("a device answered command 0 at the polling address " +
+                              std::to_string(unusable->first) +
+                              " but its reply could not be used: " + unusable->second);
+          }
           throw DeviceError("no device answered command 0 at the polling addresses 0 to 15; " +
                             std::string("check the connection and the device's power"));
         }
       }
     }
   }
-  for (const std::string& name : filled) RunActions(name, 2);
-  std::vector<std::string> context;
-  for (const char* name : kConditionVariables) {
-    if (host_.Find(name, ddc::kVariableKind)) context.emplace_back(name);
+  if (expected) {
+    auto value = [&](const char* name) -> std::optional<std::int32_t> {
+      const ddc::Variant* v = host_.Context().values.Find(name);
+      if (!v || !v->is_number()) return std::nullopt;
+      return static_cast<std::int32_t>(v->to_number());
+    };
+    const std::optional<std::int32_t> manufacturer = value("manufacturer_id");
+    const std::optional<std::int32_t> type = value("device_type");
+    const std::optional<std::int32_t> revision = value("transmitter_revision");
+    auto differs = [](const std::optional<std::int32_t>& want,
+                      const std::optional<std::int32_t>& got) { return want && got != want; };
+    if (differs(expected->manufacturer, manufacturer) || differs(expected->device_type, type) ||
+        differs(expected->revision, revision)) {
+      std::string maker = "an unknown manufacturer";
+      if (manufacturer) {
+        // The protocol's manufacturer table travels with every description of this kind.
+        if (Ref<HostItemEntry> table =
+                host_.Find("company_identification_code", ddc::kVariableKind)) {
+          Ref<HostVariableItem> codes = Attributes("company_identification_code");
+          const auto& entries = codes->type()->enum_entries();
+          for (const auto& [code, text] : entries) {
+            if (code == *manufacturer && text && text->description()) {
+              maker = "\"" + LocalizeText(*text->description(), "en") + "\"";
+            }
+          }
+        }
+      }
+      auto code = [](const std::optional<std::int32_t>& v) {
+        return v ? Hex(*v) : std::string("(none)");
+      };
+      std::string serves = "\"" + expected->manufacturer_name + "\" (" +
+                           code(expected->manufacturer) + ") \"" + expected->device_name +
+                           "\", device type " + code(expected->device_type);
+      if (expected->revision) {
+        serves += ", field device revision " + std::to_string(*expected->revision);
+      }
+      throw IdentityError(
+          "the device at polling address " + std::to_string(polling_address_) + " is " + maker +
+          " (manufacturer " + code(manufacturer) + "), device type " + code(type) +
+          ", field device revision " + (revision ? std::to_string(*revision) : "(none)") +
+          "; this description serves " + serves +
+          "; nothing else was sent. Load the description for this device with --module PATH");
+    }
   }
-  Read(context);
+  for (const std::string& name : filled) RunActions(name, kPostReadActions);
 }
 
-ReadReport DeviceSession::Read(const std::vector<std::string>& names) {
+bool DeviceSession::FetchMissing(const ValueReads& reads) {
+  if (offline_ || fetch_paused_ > 0) return false;
+  bool any = false;
+  for (const std::string& name : reads.names()) {
+    if (purpose_ == Purpose::Show && reads.OnlyForHandling(name)) continue;
+    any = Fetch(name) || any;
+  }
+  return any;
+}
+
+bool DeviceSession::Fetch(const std::string& name) {
+  if (offline_ || fetch_paused_ > 0) return false;
+  if (fetched_set_.count(name) || attempted_.count(name) || simulated_.count(name)) return false;
+  attempted_.insert(name);
+  if (!host_.Find(name, ddc::kVariableKind)) return false;
+  if (!Valid(name) || IsLocal(name)) return false;
+  std::optional<CommandChoice> choice = FindCommand(name, false);
+  if (!choice) return false;
+  std::vector<std::string> filled;
+  auto lookup = [this](const std::string& n) { return Variable(n)->CurrentValue(); };
+  try {
+    Transact(*choice, lookup, &filled);
+  } catch (const DeviceError& e) {
+    // A refused read leaves the value where it was; whoever asked goes on with it.
+    if (!e.response_code()) throw;
+    return true;
+  }
+  if (ContainsName(filled, name)) RunActions(name, kPostReadActions);
+  return true;
+}
+
+ReadReport DeviceSession::Read(const std::vector<std::string>& names, bool again) {
   for (const std::string& name : names) Variable(name);
   ReadReport report;
   std::vector<std::string> done;
+  std::vector<std::string> fresh;
   auto lookup = [this](const std::string& name) { return Variable(name)->CurrentValue(); };
   for (const std::string& name : names) {
     if (ContainsName(done, name) || ContainsName(report.invalid, name)) continue;
@@ -648,18 +880,22 @@ ReadReport DeviceSession::Read(const std::vector<std::string>& names) {
       report.invalid.push_back(name);
       continue;
     }
-    const Ref<HostVariableItem> attributes = Attributes(name);
-    if (attributes->class_flags() && attributes->class_flags()->flags().test(12)) {
+    if (IsLocal(name)) {
       report.host_held.push_back(name);
       continue;
     }
     if (offline_) {
-      if (ContainsName(fetched_, name)) {
+      if (fetched_set_.count(name)) {
         done.push_back(name);
         report.read.push_back(name);
       } else {
         report.failed.emplace_back(name, "the configuration holds no value for it");
       }
+      continue;
+    }
+    if (!again && fetched_set_.count(name)) {
+      done.push_back(name);
+      report.read.push_back(name);
       continue;
     }
     std::optional<CommandChoice> choice = FindCommand(name, false);
@@ -670,6 +906,7 @@ ReadReport DeviceSession::Read(const std::vector<std::string>& names) {
       continue;
     }
     std::vector<std::string> filled;
+    attempted_.insert(name);
     try {
       Transact(*choice, lookup, &filled);
     } catch (const DeviceError& e) {
@@ -678,9 +915,9 @@ ReadReport DeviceSession::Read(const std::vector<std::string>& names) {
       continue;
     }
     for (const std::string& f : filled) {
-      if (!ContainsName(fetched_, f)) fetched_.push_back(f);
       if (ContainsName(done, f)) continue;
       done.push_back(f);
+      fresh.push_back(f);
       report.read.push_back(f);
     }
     if (!ContainsName(done, name)) {
@@ -691,19 +928,24 @@ ReadReport DeviceSession::Read(const std::vector<std::string>& names) {
   // The post-read actions digest what a device answered; a file's values need no digesting.
   if (!offline_) {
     for (const std::string& name : names) {
-      if (ContainsName(done, name)) RunActions(name, 2);
+      if (ContainsName(fresh, name)) RunActions(name, kPostReadActions);
     }
   }
   return report;
 }
 
 ddc::Variant DeviceSession::Validate(const std::string& name, const ddc::Variant& given) {
+  PurposeScope purpose(*this, Purpose::Write);
   Ref<HostVariableItem> variable = Attributes(name);
   if (!variable->writable()) {
     std::string why = name + " cannot be written: its handling allows no writing";
-    if (const ddc::Variant* level = host_.Context().values.Find("HMISTATELOCKING")) {
-      why += " at the access level HMISTATELOCKING = " + level->to_string() +
-             "; open the access first (write HMIACCESSCODE with the private code)";
+    const std::string& lock = profile_.access_level_variable;
+    if (!lock.empty() && host_.Find(lock, ddc::kVariableKind)) {
+      why += " at the access level " + lock + " = " + Variable(lock)->CurrentValue().to_string();
+      if (!profile_.access_code_variable.empty()) {
+        why += "; open the access first (write " + profile_.access_code_variable +
+               " with the private code)";
+      }
     }
     throw InputError(why);
   }
@@ -711,7 +953,8 @@ ddc::Variant DeviceSession::Validate(const std::string& name, const ddc::Variant
     throw InputError(name + " cannot be written: it is not valid in the device's current " +
                      "configuration (read the configuration, or choose a valid variable)");
   }
-  const bool local = variable->class_flags() && variable->class_flags()->flags().test(12);
+  const bool local =
+      variable->class_flags() && variable->class_flags()->flags().test(kLocalClassFlag);
   if (!local && !FindCommand(name, true)) {
     throw InputError(name + " cannot be written: no command of the description writes it");
   }
@@ -843,21 +1086,243 @@ std::vector<std::string> DeviceSession::Companions(const std::string& name) {
   const auto& transactions = command->transactions()->entries();
   if (choice->transaction >= transactions.size()) return others;
   for (const Ref<HostDataItem>& item : transactions[choice->transaction]->request()->entries()) {
-    if (item->kind() == 0 || item->info() || item->index()) continue;
+    if (item->kind() == kConstantItem || item->info() || item->index()) continue;
     const std::string variable = VariableName(item);
     if (!variable.empty() && variable != name) others.push_back(variable);
   }
   return others;
 }
 
-void DeviceSession::WriteAll(const std::vector<std::pair<std::string, ddc::Variant>>& values) {
-  for (const auto& value : values) Variable(value.first);
-  std::vector<ddc::Variant> accepted;
-  for (const auto& [name, given] : values) {
-    RunActions(name, 0);
-    accepted.push_back(Validate(name, given));
+ValueReads DeviceSession::Inputs(const std::string& name) {
+  PurposeScope purpose(*this, Purpose::Write);
+  ValueReads reads;
+  {
+    ReadCapture capture(host_.Context(), reads);
+    Valid(name);
+    Attributes(name);
   }
-  auto lookup = [this](const std::string& name) { return Variable(name)->CurrentValue(); };
+  return reads;
+}
+
+std::vector<std::string> DeviceSession::MethodEffects(const std::string& method) {
+  Ref<HostItemEntry> entry = host_.Find(method, ddc::kMethodKind);
+  if (!entry) return {};
+  // The method runs against an engine that only notes the commands; their replies' variables
+  // are what a real run would bring back.
+  class Probe final : public CommandEngine {
+   public:
+    explicit Probe(DeviceSession& session) : session_(session) {}
+    Reply Send(std::int32_t command, const ValueLookup& values) override {
+      auto name = session_.CommandNames().find(command);
+      if (name == session_.CommandNames().end()) return {};
+      for (const IndexedCommand& indexed : session_.IndexedCommands()) {
+        if (indexed.number != command) continue;
+        for (const std::string& index_variable : indexed.index_variables) {
+          session_.host_.SetValue(index_variable, values(index_variable));
+        }
+      }
+      Ref<HostCommandItem> built = session_.BuildCommand(name->second);
+      const bool read = built->operation() != kWriteOperation;
+      for (const Ref<HostTransaction>& transaction : built->transactions()->entries()) {
+        for (const Ref<HostDataItem>& item :
+             (read ? transaction->reply() : transaction->request())->entries()) {
+          const std::string variable = VariableName(item);
+          if (item->kind() == kVariableItem && !item->index() && !item->info() &&
+              !variable.empty() && variable != "response_code" && variable != "device_status") {
+            carried.push_back(variable);
+          }
+        }
+      }
+      return {};
+    }
+    std::vector<std::string> carried;
+
+   private:
+    DeviceSession& session_;
+  };
+  FetchPause pause(fetch_paused_);
+  MethodSession& methods = host_.Context().methods;
+  ValueCheckpoint checkpoint(host_.Context().values);
+  std::vector<std::string> effects;
+  {
+    Rehearsal rehearsal(methods);
+    auto probe = std::make_shared<Probe>(*this);
+    methods.engine = probe;
+    const auto before = host_.Context().values.All();
+    Recorder::Pause quiet(host_.Context().recorder);
+    host_.Run(ddc::kMethodKind, Op::Body, method, entry->item());
+    effects = probe->carried;
+    for (const auto& [name, value] : host_.Context().values.All()) {
+      auto was = before.find(name);
+      if ((was == before.end() || !(was->second == value)) && !ContainsName(effects, name)) {
+        effects.push_back(name);
+      }
+    }
+  }
+  checkpoint.Restore({});
+  return effects;
+}
+
+const std::vector<std::string>& DeviceSession::Effects(const std::string& name) {
+  if (auto known = effects_.find(name); known != effects_.end()) return known->second;
+  std::vector<std::string> effects{name};
+  auto add = [&](const std::string& other) {
+    if (!ContainsName(effects, other)) effects.push_back(other);
+  };
+  for (const std::string& other : RefreshTargets(name)) add(other);
+  Ref<HostVariableItem> variable = Attributes(name);
+  for (std::size_t which : {kPostEditActions, kPostWriteActions}) {
+    const Ref<HostNameList>& list = variable->actions()[which];
+    if (!list) continue;
+    const std::vector<Ref<ddc::ItemRef>> methods = list->entries();
+    for (const Ref<ddc::ItemRef>& method : methods) {
+      if (auto key = RefKey(method)) {
+        for (const std::string& other : MethodEffects(key->first)) add(other);
+      }
+    }
+  }
+  return effects_[name] = std::move(effects);
+}
+
+std::vector<std::size_t> DeviceSession::DependencyOrder(const std::vector<std::string>& names) {
+  const std::size_t n = names.size();
+  std::vector<std::size_t> order;
+  if (n < 2) {
+    for (std::size_t i = 0; i < n; ++i) order.push_back(i);
+    return order;
+  }
+  std::vector<ValueReads> inputs;
+  std::vector<std::vector<std::string>> effects;
+  for (const std::string& name : names) inputs.push_back(Inputs(name));
+  for (const std::string& name : names) effects.push_back(Effects(name));
+  // before[j] holds every i whose write changes something j's rules read.
+  std::vector<std::vector<std::size_t>> before(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i == j) continue;
+      const bool feeds = std::any_of(effects[i].begin(), effects[i].end(), [&](const auto& e) {
+        return e != names[j] && inputs[j].Contains(e);
+      });
+      if (feeds) before[j].push_back(i);
+    }
+  }
+  std::vector<bool> placed(n, false);
+  while (order.size() < n) {
+    std::optional<std::size_t> next;
+    for (std::size_t j = 0; j < n && !next; ++j) {
+      if (placed[j]) continue;
+      const bool ready =
+          std::all_of(before[j].begin(), before[j].end(), [&](std::size_t i) { return placed[i]; });
+      if (ready) next = j;
+    }
+    // A cycle: the value given first among those left goes first.
+    if (!next) {
+      for (std::size_t j = 0; j < n && !next; ++j) {
+        if (!placed[j]) next = j;
+      }
+    }
+    placed[*next] = true;
+    order.push_back(*next);
+  }
+  return order;
+}
+
+WritePlan DeviceSession::PlanWrites(
+    const std::vector<std::pair<std::string, ddc::Variant>>& values) {
+  PurposeScope purpose(*this, Purpose::Write);
+  for (const auto& value : values) Variable(value.first);
+  std::vector<std::string> names;
+  for (const auto& value : values) names.push_back(value.first);
+  for (const std::string& name : names) RunActions(name, kPreEditActions);
+  const std::vector<std::size_t> order = DependencyOrder(names);
+
+  WritePlan plan;
+  ValueCheckpoint checkpoint(host_.Context().values);
+  const std::set<std::string> fetched_before = fetched_set_;
+  std::vector<std::string> changed;
+  {
+    // Each value is checked under the state the values before it create: they stand in the
+    // host, their post-edit methods run, and nothing reaches the device meanwhile.
+    Rehearsal rehearsal(host_.Context().methods);
+    for (std::size_t i : order) {
+      const auto& [name, given] = values[i];
+      PlannedWrite planned{name, given, false, ""};
+      try {
+        planned.value = Validate(name, given);
+      } catch (const InputError& e) {
+        const ValueReads inputs = Inputs(name);
+        std::string mender;
+        for (const std::string& earlier : changed) {
+          for (const std::string& effect : Effects(earlier)) {
+            if (mender.empty() && effect != name && inputs.Contains(effect)) mender = earlier;
+          }
+        }
+        if (mender.empty()) {
+          plan.problems.push_back(e.what());
+        } else {
+          planned.deferred = true;
+          planned.reason = std::string(e.what()) + " (checked again after " + mender + ")";
+        }
+      }
+      if (!planned.deferred) {
+        simulated_.insert(name);
+        host_.SetValue(name, planned.value);
+        // A post-edit method that needs a person (a trim) cannot be rehearsed; what it would
+        // change is then seen only when the value is written.
+        try {
+          RunActions(name, kPostEditActions);
+        } catch (const DeviceError&) {
+        }
+      }
+      changed.push_back(name);
+      plan.order.push_back(std::move(planned));
+    }
+  }
+  simulated_.clear();
+  std::set<std::string> keep;
+  for (const std::string& name : fetched_set_) {
+    if (fetched_before.count(name) == 0) keep.insert(name);
+  }
+  checkpoint.Restore(keep);
+  return plan;
+}
+
+void DeviceSession::WriteOne(const std::string& name, const ddc::Variant& accepted) {
+  auto lookup = [this](const std::string& n) { return Variable(n)->CurrentValue(); };
+  const ddc::Variant before = Variable(name)->CurrentValue();
+  // From here the host holds the value to be written: nothing may fetch the device's over it.
+  attempted_.insert(name);
+  host_.SetValue(name, accepted);
+  RunActions(name, kPostEditActions);
+  if (offline_) {
+    // The edit is all: the file keeps the value until a download writes it.
+    if (fetched_set_.insert(name).second) fetched_.push_back(name);
+    return;
+  }
+  std::optional<CommandChoice> choice = FindCommand(name, true);
+  if (!choice) return;  // a host-held variable: the edit is all
+  try {
+    Transact(*choice, lookup, nullptr);
+  } catch (const DeviceError&) {
+    // The device keeps its value; so does the host.
+    host_.SetValue(name, before);
+    throw;
+  }
+  if (fetched_set_.insert(name).second) fetched_.push_back(name);
+  RunActions(name, kPostWriteActions);
+  std::vector<std::string> refresh = RefreshTargets(name);
+  if (!refresh.empty()) Read(refresh, true);
+}
+
+void DeviceSession::WriteAll(const std::vector<std::pair<std::string, ddc::Variant>>& values) {
+  WritePlan plan = PlanWrites(values);
+  if (!plan.problems.empty()) {
+    std::string text = plan.problems.front();
+    for (std::size_t i = 1; i < plan.problems.size(); ++i) text += "; " + plan.problems[i];
+    if (plan.problems.size() > 1) text += " (nothing was written)";
+    throw InputError(text);
+  }
+  PurposeScope purpose(*this, Purpose::Write);
   // A write command may carry more than the written variable (tag, descriptor and date go
   // together): the others go out as the device has them, so they are read first where the
   // host has not read them from the device yet.
@@ -866,34 +1331,65 @@ void DeviceSession::WriteAll(const std::vector<std::pair<std::string, ddc::Varia
     for (const std::string& other : Companions(name)) {
       const bool written = std::any_of(values.begin(), values.end(),
                                        [&](const auto& v) { return v.first == other; });
-      if (!written && !ContainsName(fetched_, other) && !ContainsName(companions, other)) {
+      if (!written && !fetched_set_.count(other) && !ContainsName(companions, other)) {
         companions.push_back(other);
       }
     }
   }
   if (!companions.empty() && !offline_) Read(companions);
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::string& name = values[i].first;
-    const ddc::Variant before = Variable(name)->CurrentValue();
-    host_.SetValue(name, accepted[i]);
-    RunActions(name, 1);
-    if (offline_) {
-      // The edit is all: the file keeps the value until a download writes it.
-      if (!ContainsName(fetched_, name)) fetched_.push_back(name);
+
+  // Values are checked again under the state the writes before them left; one refused now waits
+  // for the next write, which may change what it is checked against.
+  std::vector<PlannedWrite> waiting;
+  std::vector<std::string> refusals;
+  std::vector<std::string> written;
+  auto attempt = [&](const PlannedWrite& planned) -> std::optional<std::string> {
+    ddc::Variant accepted;
+    try {
+      accepted = Validate(planned.name, planned.value);
+    } catch (const InputError& e) {
+      return std::string(e.what());
+    }
+    WriteOne(planned.name, accepted);
+    written.push_back(planned.name);
+    return std::nullopt;
+  };
+  auto retry_waiting = [&] {
+    for (bool progress = true; progress && !waiting.empty();) {
+      progress = false;
+      for (auto it = waiting.begin(); it != waiting.end();) {
+        if (!attempt(*it)) {
+          it = waiting.erase(it);
+          progress = true;
+        } else {
+          ++it;
+        }
+      }
+    }
+  };
+  for (const PlannedWrite& planned : plan.order) {
+    if (std::optional<std::string> why = attempt(planned)) {
+      waiting.push_back(planned);
       continue;
     }
-    std::optional<CommandChoice> choice = FindCommand(name, true);
-    if (!choice) continue;  // a host-held variable: the edit is all
+    retry_waiting();
+  }
+  for (const PlannedWrite& planned : waiting) {
     try {
-      Transact(*choice, lookup, nullptr);
-    } catch (const DeviceError&) {
-      // The device keeps its value; so does the host.
-      host_.SetValue(name, before);
-      throw;
+      Validate(planned.name, planned.value);
+    } catch (const InputError& e) {
+      refusals.push_back(e.what());
     }
-    RunActions(name, 3);
-    std::vector<std::string> refresh = RefreshTargets(name);
-    if (!refresh.empty()) Read(refresh);
+  }
+  if (!refusals.empty()) {
+    std::string text = refusals.front();
+    for (std::size_t i = 1; i < refusals.size(); ++i) text += "; " + refusals[i];
+    if (!written.empty()) {
+      text += " (written: ";
+      for (std::size_t i = 0; i < written.size(); ++i) text += (i ? ", " : "") + written[i];
+      text += ")";
+    }
+    throw InputError(text);
   }
 }
 

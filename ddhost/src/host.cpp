@@ -137,6 +137,8 @@ void Host::PrepareVariable(HostVariableItem& variable) {
   if (name.empty()) return;
   Ref<HostItemEntry> entry = variable.entry();
   Recorder::Pause pause(context_->recorder);
+  // The looked-up variable's own attributes are not what the asking request depends on.
+  ReadPause reads(*context_);
   const bool was_muted = reporter_->muted();
   reporter_->set_muted(true);
   RequestResult result = Run(ddc::kVariableKind, Op::Attrs, name, entry->item());
@@ -150,6 +152,9 @@ void Host::Prepare() {
   if (!data_model_) return;
   if (prepared_revision_ && *prepared_revision_ == context_->values.Revision()) return;
   Recorder::Pause pause(context_->recorder);
+  ReadPause outside(*context_);
+  const bool was_preparing = preparing_;
+  preparing_ = true;
   const bool was_muted = reporter_->muted();
   reporter_->set_muted(true);
   // Arrays name collections and other arrays' elements, so collections come first.
@@ -157,11 +162,18 @@ void Host::Prepare() {
     for (const Ref<HostItemEntry>& entry : table_->entries()) {
       if (entry->base().item_kind() != kind) continue;
       const std::string name = entry->base().name();
-      RequestResult result = Run(kind, Op::Attrs, name, entry->item());
+      ValueReads reads;
+      RequestResult result;
+      {
+        ReadCapture capture(*context_, reads);
+        result = Run(kind, Op::Attrs, name, entry->item());
+      }
+      context_->container_reads[name] = std::move(reads);
       if (result.error) notes_.push_back("preparing " + name + ": " + *result.error);
     }
   }
   reporter_->set_muted(was_muted);
+  preparing_ = was_preparing;
   prepared_revision_ = context_->values.Revision();
 }
 
@@ -233,6 +245,31 @@ Ref<ddc::Object> Host::RequestObject(std::int32_t kind, const std::string& name)
 
 RequestResult Host::Run(std::int32_t kind, Op op, const std::string& name,
                         const Ref<ddc::Object>& obj) {
+  if (!fetcher_ || depth_ > 0 || preparing_ || op == Op::Body) return RunOnce(kind, op, name, obj);
+  // Each round can only bring values the previous one read; a rule that keeps reaching for new
+  // values would be a component fault, so the rounds are bounded.
+  constexpr int kRounds = 32;
+  for (int round = 1;; ++round) {
+    Prepare();
+    ValueReads reads;
+    RequestResult result;
+    {
+      ReadCapture capture(*context_, reads);
+      result = RunOnce(kind, op, name, obj);
+    }
+    if (round == kRounds || reads.empty() || !fetcher_(reads)) return result;
+  }
+}
+
+RequestResult Host::RunOnce(std::int32_t kind, Op op, const std::string& name,
+                            const Ref<ddc::Object>& obj) {
+  // A method body is no request about an item: what it asks for settles on its own.
+  struct Depth {
+    int& depth;
+    int step;
+    Depth(int& d, int s) : depth(d), step(s) { depth += step; }
+    ~Depth() { depth -= step; }
+  } depth(depth_, op == Op::Body ? 0 : 1);
   RequestResult result;
   if (!data_model_) {
     result.error = "no component is attached";

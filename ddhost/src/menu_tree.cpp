@@ -54,8 +54,8 @@ std::string ValueText(const HostVariableItem& variable, const ddc::Variant& valu
 
 class TreeBuilder {
  public:
-  TreeBuilder(Host& host, std::string_view section, bool every_value)
-      : host_(host), section_(section), every_value_(every_value) {}
+  TreeBuilder(Host& host, std::string_view section, bool every_value, std::optional<int> depth)
+      : host_(host), section_(section), every_value_(every_value), depth_(depth) {}
 
   MenuNode Menu(const std::string& name) {
     MenuNode node;
@@ -67,6 +67,16 @@ class TreeBuilder {
 
  private:
   void Open(MenuNode& node) {
+    if (depth_ && static_cast<int>(path_.size()) > *depth_) {
+      // Below the depth asked for only the label counts: no entry is looked at.
+      node.label = node.name;
+      if (auto entry = host_.Find(node.name, ddc::kMenuKind)) {
+        auto menu = entry->As<HostMenuItem>();
+        host_.Run(ddc::kMenuKind, Op::Attrs, node.name, entry->item());
+        node.label = Label(menu ? menu->label() : std::nullopt, node.name, section_);
+      }
+      return;
+    }
     auto item = Build<HostMenuItem>(ddc::kMenuKind, node);
     node.label = Label(item ? item->label() : std::nullopt, node.name, section_);
     if (!item) return;
@@ -149,6 +159,7 @@ class TreeBuilder {
   Host& host_;
   std::string section_;
   bool every_value_;
+  std::optional<int> depth_;
   std::vector<std::string> path_;
 };
 
@@ -188,13 +199,13 @@ std::string KindWord(MenuNode::Kind kind) {
 }  // namespace
 
 MenuNode BuildMenuTree(Host& host, const std::string& root, std::string_view section,
-                       bool every_value) {
+                       bool every_value, std::optional<int> depth) {
   if (!host.Find(root, ddc::kMenuKind)) {
     throw InputError("no menu is named \"" + root +
                      "\"; see the menu names with: ddhost items --kind menus");
   }
   host.Prepare();
-  return TreeBuilder(host, section, every_value).Menu(root);
+  return TreeBuilder(host, section, every_value, depth).Menu(root);
 }
 
 std::vector<std::string> TreeVariables(const MenuNode& root) {

@@ -4,21 +4,14 @@
 #include <cmath>
 #include <limits>
 
-#include "cv80/service_access_code.hpp"
-
 namespace ddhost {
 
 namespace {
 
-/// The variable through which methods hand the service access code to the device.
-constexpr std::string_view kAccessCodeVariable = "HMIACCESSCODE";
-
-/// A value of a variable as the trace shows it: the service access code in its variable is
-/// concealed.
+/// A value of a variable as the trace shows it: what the session calls a secret is concealed.
 template <class Number>
-Concealable<Number> Shown(const std::string& name, Number value) {
-  const bool secret =
-      name == kAccessCodeVariable && static_cast<double>(value) == cv80::ServiceAccessCode();
+Concealable<Number> Shown(const MethodSession& session, const std::string& name, Number value) {
+  const bool secret = session.is_secret && session.is_secret(name, static_cast<double>(value));
   return {value, secret};
 }
 
@@ -112,6 +105,8 @@ Ref<HostVariableItem> HostMethodContext::Variable(const std::string& name,
 ddc::Variant HostMethodContext::Read(const std::string& name, std::string_view where) const {
   Ref<HostVariableItem> variable = Variable(name, where);
   if (auto it = assignments_.find(name); it != assignments_.end()) return it->second;
+  // A value the method needs is fetched when it needs it, as for any other request.
+  if (const MethodSession& session = Session(); session.fetch) session.fetch(name);
   return variable->CurrentValue();
 }
 
@@ -179,7 +174,7 @@ void HostMethodContext::AddAbortMethod(const std::string& method, ddc::HBool& ok
 }
 
 void HostMethodContext::PutFloat(const std::string& name, float value, ddc::HBool& ok) {
-  const Concealable<float> shown = Shown(name, value);
+  const Concealable<float> shown = Shown(Session(), name, value);
   auto call = Call("PutFloat", name, shown, ok);
   const bool known = static_cast<bool>(table_->FindEntry(name, ddc::kVariableKind));
   if (known) assignments_[name] = ddc::Variant::f64(static_cast<double>(value));
@@ -187,7 +182,7 @@ void HostMethodContext::PutFloat(const std::string& name, float value, ddc::HBoo
 }
 
 void HostMethodContext::AssignInteger(const std::string& name, std::int16_t value) {
-  const Concealable<std::int16_t> shown = Shown(name, value);
+  const Concealable<std::int16_t> shown = Shown(Session(), name, value);
   auto call = Call("AssignInteger", name, shown);
   Assign(name, ddc::Variant::i16(value), "MethodContext.AssignInteger");
 }
@@ -203,7 +198,7 @@ void HostMethodContext::ShowResponseStatus(std::int32_t command, std::int32_t re
 double HostMethodContext::GetFloat(const std::string& name) {
   auto call = Call("GetFloat", name);
   const double value = Read(name, "MethodContext.GetFloat").to_number();
-  call.Return(Shown(name, value));
+  call.Return(Shown(Session(), name, value));
   return value;
 }
 
@@ -229,7 +224,7 @@ void HostMethodContext::PromptValue(const std::string& prompt, const ddc::Varian
 }
 
 void HostMethodContext::PutInteger(const std::string& name, std::int16_t value) {
-  const Concealable<std::int16_t> shown = Shown(name, value);
+  const Concealable<std::int16_t> shown = Shown(Session(), name, value);
   auto call = Call("PutInteger", name, shown);
   Assign(name, ddc::Variant::i16(value), "MethodContext.PutInteger");
 }
@@ -238,7 +233,7 @@ std::int16_t HostMethodContext::IntegerValue(const std::string& name) {
   auto call = Call("IntegerValue", name);
   const auto value = ToInteger<std::int16_t>(Read(name, "MethodContext.IntegerValue"), name,
                                              "MethodContext.IntegerValue");
-  call.Return(Shown(name, value));
+  call.Return(Shown(Session(), name, value));
   return value;
 }
 
@@ -246,12 +241,12 @@ std::int16_t HostMethodContext::GetInteger(const std::string& name) {
   auto call = Call("GetInteger", name);
   const auto value = ToInteger<std::int16_t>(Read(name, "MethodContext.GetInteger"), name,
                                              "MethodContext.GetInteger");
-  call.Return(Shown(name, value));
+  call.Return(Shown(Session(), name, value));
   return value;
 }
 
 void HostMethodContext::PutLong(const std::string& name, std::int32_t value) {
-  const Concealable<std::int32_t> shown = Shown(name, value);
+  const Concealable<std::int32_t> shown = Shown(Session(), name, value);
   auto call = Call("PutLong", name, shown);
   Assign(name, ddc::Variant::i32(value), "MethodContext.PutLong");
 }
@@ -260,7 +255,7 @@ std::int32_t HostMethodContext::GetLong(const std::string& name) {
   auto call = Call("GetLong", name);
   const auto value =
       ToInteger<std::int32_t>(Read(name, "MethodContext.GetLong"), name, "MethodContext.GetLong");
-  call.Return(Shown(name, value));
+  call.Return(Shown(Session(), name, value));
   return value;
 }
 

@@ -330,21 +330,25 @@ HostVariableItem::HostVariableItem()
 
 Ref<ddc::ClassFlags> HostVariableItem::ClassFlags() {
   auto call = Call("ClassFlags");
+  if (context_ && context_->reads != nullptr) context_->reads->ConsumedByOther();
   return call.Return(Ref<ddc::ClassFlags>(class_flags_));
 }
 
 void HostVariableItem::SetConstantUnit(const std::string& text) {
   auto call = Call("SetConstantUnit", text);
+  if (context_ && context_->reads != nullptr) context_->reads->ConsumedByOther();
   unit_ = text;
 }
 
 void HostVariableItem::SetHelp(const std::string& text) {
   auto call = Call("SetHelp", text);
+  if (context_ && context_->reads != nullptr) context_->reads->ConsumedByOther();
   help_ = text;
 }
 
 void HostVariableItem::SetLabel(const std::string& text) {
   auto call = Call("SetLabel", text);
+  if (context_ && context_->reads != nullptr) context_->reads->ConsumedByOther();
   label_ = text;
 }
 
@@ -372,6 +376,7 @@ void HostVariableItem::SetPostWriteActions(const Ref<ddc::NameList>& list) {
 
 Ref<ddc::VariableType> HostVariableItem::Type() {
   auto call = Call("Type");
+  if (context_ && context_->reads != nullptr) context_->reads->ConsumedByOther();
   return call.Return(Ref<ddc::VariableType>(type_));
 }
 
@@ -387,6 +392,7 @@ ddc::HBool HostVariableItem::IsValid() {
 
 void HostVariableItem::SetValidity(ddc::HBool valid) {
   auto call = Call("SetValidity", valid);
+  if (context_ && context_->reads != nullptr) context_->reads->ConsumedByOther();
   valid_ = Flag(valid);
 }
 
@@ -394,10 +400,12 @@ void HostVariableItem::SetHandling(std::int32_t index, ddc::HBool flag) {
   auto call = Call("SetHandling", index, flag);
   CheckIndex(index, 1, "VariableItem.SetHandling");
   (index == ddc::kWriteHandling ? write_ : read_) = Flag(flag);
+  if (context_ && context_->reads != nullptr) context_->reads->ConsumedByHandling();
 }
 
 ddc::Variant HostVariableItem::Value() {
   auto call = Call("Value");
+  if (context_ && context_->reads != nullptr && reference_) context_->reads->Add(name());
   return call.Return(CurrentValue());
 }
 
@@ -803,15 +811,27 @@ Ref<ddc::VariableItem> HostKernel::LookupVariable(const Ref<ddc::ItemRef>& ref) 
 Ref<ddc::ArrayItem> HostKernel::LookupArray(const Ref<ddc::ItemRef>& ref) {
   auto call = Call("LookupArray", ref);
   Ref<ddc::ArrayItem> array;
-  if (auto entry = Lookup(ref, ddc::kArrayKind)) array = entry->As<HostArrayItem>();
+  if (auto entry = Lookup(ref, ddc::kArrayKind)) {
+    array = entry->As<HostArrayItem>();
+    NoteContainerReads(entry->base().name());
+  }
   return call.Return(array);
 }
 
 Ref<ddc::CollectionItem> HostKernel::LookupCollection(const Ref<ddc::ItemRef>& ref) {
   auto call = Call("LookupCollection", ref);
   Ref<ddc::CollectionItem> collection;
-  if (auto entry = Lookup(ref, ddc::kCollectionKind)) collection = entry->As<HostCollectionItem>();
+  if (auto entry = Lookup(ref, ddc::kCollectionKind)) {
+    collection = entry->As<HostCollectionItem>();
+    NoteContainerReads(entry->base().name());
+  }
   return call.Return(collection);
+}
+
+void HostKernel::NoteContainerReads(const std::string& name) const {
+  if (!context_ || context_->reads == nullptr) return;
+  auto found = context_->container_reads.find(name);
+  if (found != context_->container_reads.end()) context_->reads->Merge(found->second);
 }
 
 Ref<HostItemEntry> HostKernel::Element(const Ref<ddc::ArrayItem>& container,

@@ -162,6 +162,10 @@ void ValueStore::Set(const std::string& name, ddc::Variant value) {
   ++revision_;
 }
 
+void ValueStore::Erase(const std::string& name) {
+  if (values_.erase(name) != 0) ++revision_;
+}
+
 const ddc::Variant* ValueStore::Find(const std::string& name) const {
   auto it = values_.find(name);
   return it == values_.end() ? nullptr : &it->second;

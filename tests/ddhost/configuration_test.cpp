@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "device_profiles.hpp"
 #include "hart/frame.hpp"
 #include "hart/hart_ip_link.hpp"
 #include "hart/hart_ip_server.hpp"
@@ -81,6 +82,7 @@ class ConfigurationTest : public testing::RealModuleTest {
     session_.reset();
     link_ = std::make_shared<FaultyLink>(device);
     session_ = std::make_unique<DeviceSession>(host_, link_);
+    session_->SetProfile(cli::ProfileFor("DDCAVL_H7K5Q0601"));
     session_->Connect(6);
     link_->commands.clear();
     return *session_;
@@ -113,13 +115,29 @@ TEST_F(ConfigurationTest, UploadDownloadAndUploadAgainGiveTheSameValues) {
   DeviceSession& session = Connect(target_);
   DownloadPlan plan = PlanDownload(session, info_, file_);
   ASSERT_TRUE(plan.problems.empty()) << plan.problems.front();
-  // The unit selector goes before the values whose unit it sets.
-  std::size_t unit = plan.values.size(), last_plain = 0;
-  for (std::size_t i = 0; i < plan.values.size(); ++i) {
-    if (plan.values[i].name == "SYSUNITMASSFLOW") unit = i;
-    if (WriteRank(plan.values[i].name) == 3) last_plain = i;
+  // A value comes after every other whose write changes what its rules read (the unit selector
+  // before the values whose unit it sets), as the component's own lookups tell.
+  int ordered = 0;
+  for (std::size_t j = 0; j < plan.values.size(); ++j) {
+    const ValueReads inputs = session.Inputs(plan.values[j].name);
+    for (std::size_t i = j + 1; i < plan.values.size(); ++i) {
+      const std::vector<std::string>& effects = session.Effects(plan.values[i].name);
+      const bool feeds = std::any_of(effects.begin(), effects.end(), [&](const std::string& e) {
+        return e != plan.values[j].name && inputs.Contains(e);
+      });
+      // Only a cycle may put a value before one it depends on.
+      if (feeds) {
+        const ValueReads back = session.Inputs(plan.values[i].name);
+        const std::vector<std::string>& mine = session.Effects(plan.values[j].name);
+        EXPECT_TRUE(std::any_of(
+            mine.begin(), mine.end(),
+            [&](const std::string& e) { return e != plan.values[i].name && back.Contains(e); }))
+            << plan.values[j].name << " is planned before " << plan.values[i].name;
+      }
+    }
+    if (inputs.Contains("SYSUNITMASSFLOW")) ++ordered;
   }
-  EXPECT_LT(unit, last_plain);
+  EXPECT_GT(ordered, 0);
   DownloadReport report = Download(session, plan);
   ASSERT_FALSE(report.error) << *report.error;
   for (const DownloadOutcome& o : report.values) {

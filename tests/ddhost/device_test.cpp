@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cv80/service_access_code.hpp"
+#include "device_profiles.hpp"
 #include "real_module.hpp"
 #include "sim/device.hpp"
 
@@ -42,6 +44,7 @@ class DeviceTest : public testing::RealModuleTest {
     device_ = std::make_shared<sim::Corvane80>(clock_);
     link_ = std::make_shared<CountingLink>(device_);
     session_ = std::make_unique<DeviceSession>(host_, link_);
+    session_->SetProfile(cli::ProfileFor("DDCAVL_H7K5Q0601"));
     session_->Connect(6);
     link_->commands.clear();
   }
@@ -51,10 +54,17 @@ class DeviceTest : public testing::RealModuleTest {
   }
   double Number(const std::string& name) { return Value(name).to_number(); }
 
+  /// Whether only reads went to the device since the last clear: a refusal of the host's own
+  /// checks may fetch what the checks read, but never writes.
+  bool OnlyReadsSent() {
+    return std::all_of(link_->commands.begin(), link_->commands.end(),
+                       [](int c) { return c == 0 || c == 13 || (c >= 174 && c % 2 == 0); });
+  }
+
   /// Reads a variable from the device afresh, whatever the host held.
   double ReadBack(const std::string& name) {
     host_.SetValue(name, ddc::Variant());
-    ReadReport report = session_->Read({name});
+    ReadReport report = session_->Read({name}, true);
     EXPECT_TRUE(report.failed.empty()) << name << ": " << report.failed.front().second;
     return Number(name);
   }
@@ -88,11 +98,13 @@ TEST_F(DeviceTest, ConnectStoresTheIdentityAndRunsItsPostReadAction) {
 }
 
 TEST_F(DeviceTest, EveryValidParameterReadsWithOneTransactionAndInvalidOnesWithNone) {
+  // The first reads also fetch what validity rules read; after them each read is one request.
+  for (const char* array : kParameterArrays) session_->Read(Elements(array));
   for (const char* array : kParameterArrays) {
     for (const std::string& name : Elements(array)) {
       SCOPED_TRACE(std::string(array) + " " + name);
       const std::size_t before = link_->commands.size();
-      ReadReport report = session_->Read({name});
+      ReadReport report = session_->Read({name}, true);
       const std::size_t sent = link_->commands.size() - before;
       if (!report.invalid.empty()) {
         EXPECT_EQ(sent, 0u);
@@ -157,7 +169,7 @@ TEST_F(DeviceTest, WritableParametersTakeABoundaryValueAndReadItBack) {
         ++written;
         const ddc::Variant expected = Value(name);
         host_.SetValue(name, ddc::Variant());
-        session_->Read({name});
+        session_->Read({name}, true);
         if (!(Value(name) == expected) &&
             std::fabs(Value(name).to_number() - expected.to_number()) >
                 1e-3 * std::fabs(expected.to_number())) {
@@ -199,7 +211,7 @@ TEST_F(DeviceTest, TheLockAndTheRangesRefuseWithClearErrors) {
   } catch (const InputError& e) {
     EXPECT_NE(std::string(e.what()).find("HMISTATELOCKING = 0"), std::string::npos) << e.what();
   }
-  EXPECT_TRUE(link_->commands.empty());
+  EXPECT_TRUE(OnlyReadsSent());
 
   // Past the host, the device's own lock answers 16.
   auto with = [this](std::string name, ddc::Variant value) {
@@ -233,12 +245,12 @@ TEST_F(DeviceTest, TheLockAndTheRangesRefuseWithClearErrors) {
   link_->commands.clear();
   EXPECT_THROW(session_->Write("CURROUTPTIMECONST", ddc::Variant::f64(1e30)), InputError);
   EXPECT_THROW(session_->Write("CURROUTPFAILSAFEMODE", ddc::Variant::text("NO SUCH")), InputError);
-  EXPECT_TRUE(link_->commands.empty());
+  EXPECT_TRUE(OnlyReadsSent());
   // Validation of a list refuses all of it when one value is wrong.
   EXPECT_THROW(session_->WriteAll({{"CURROUTPTIMECONST", ddc::Variant::f64(3)},
                                    {"CURROUTPTIMECONST", ddc::Variant::text("fast")}}),
                InputError);
-  EXPECT_TRUE(link_->commands.empty());
+  EXPECT_TRUE(OnlyReadsSent());
 }
 
 // Tag, descriptor and date travel in one write: the two not written go out as the device has
@@ -250,7 +262,7 @@ TEST_F(DeviceTest, AWriteSendsTheCommandsOtherVariablesAsTheDeviceHasThem) {
   EXPECT_EQ(link_->commands, (std::vector<int>{13, 18}));
   host_.SetValue("descriptor", ddc::Variant());
   host_.SetValue("date", ddc::Variant());
-  session_->Read({"tag", "descriptor", "date"});
+  session_->Read({"tag", "descriptor", "date"}, true);
   EXPECT_EQ(Value("tag").to_string(), "FT-101");
   EXPECT_EQ(Value("descriptor").to_string(), "CORIOLIS FLOW");
   EXPECT_EQ(Value("date").to_string(), "2024-01-15");
@@ -261,6 +273,9 @@ TEST_F(DeviceTest, AWriteSendsTheCommandsOtherVariablesAsTheDeviceHasThem) {
 }
 
 TEST_F(DeviceTest, LocalVariablesAreHeldByTheHostAndNeverSent) {
+  // Its validity reads device values, which are fetched; the variable itself is not.
+  session_->Read({"TOTRST1_LOCAL"});
+  link_->commands.clear();
   ReadReport report = session_->Read({"TOTRST1_LOCAL", "tag"});
   EXPECT_EQ(report.host_held, (std::vector<std::string>{"TOTRST1_LOCAL"}));
   EXPECT_TRUE(report.failed.empty());
@@ -333,7 +348,9 @@ TEST_F(DeviceTest, AbortInTheMiddleOfATrimSendsNoAdjustment) {
   link_->commands.clear();
   session_->RunMethod("TrimmCurrOutp1");
   methods.abort_at.reset();
-  EXPECT_EQ(link_->commands, std::vector<int>{174});
+  // Reads only: the values the method looked at, and its own read; no adjustment went out.
+  EXPECT_TRUE(OnlyReadsSent());
+  EXPECT_NE(std::find(link_->commands.begin(), link_->commands.end(), 174), link_->commands.end());
   ASSERT_FALSE(ui->Transcript().empty());
   EXPECT_NE(ui->Transcript().back().find("NOTE"), std::string::npos);  // return_to_normal
 }

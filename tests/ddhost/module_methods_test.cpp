@@ -13,6 +13,7 @@
 #include "cv80/service_access_code.hpp"
 #include "ddc/module.hpp"
 #include "ddhost/host.hpp"
+#include "device_profiles.hpp"
 #include "real_module.hpp"
 
 namespace ddhost {
@@ -43,6 +44,11 @@ class CodeSetting {
 
 class ModuleMethods : public testing::RealModuleTest {
  protected:
+  void SetUp() override {
+    testing::RealModuleTest::SetUp();
+    cli::ConcealSecrets(host_.Context().methods, cli::ProfileFor("DDCAVL_H7K5Q0601"));
+  }
+
   Ref<HostMethodContext> Context() {
     return Own<HostMethodContext>(
         host_.Model()->GetMethodContext(nullptr, std::string("update_access_offline")), "test");

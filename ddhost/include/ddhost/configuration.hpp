@@ -22,9 +22,13 @@ inline constexpr int kConfigurationVersion = 1;
 /// Called after each item of an upload with the items done and the items in all.
 using UploadProgress = std::function<void(std::size_t done, std::size_t total)>;
 
-/// The variables an upload saves: the valid variables of UploadMenuDTM and the identification
-/// texts of UPLOAD_MENU_DTM, each once, in menu order.
-std::vector<std::string> UploadVariables(Host& host);
+/// The variables an upload saves: the valid variables of the menus, each once, in menu order.
+std::vector<std::string> UploadVariables(Host& host, const std::vector<std::string>& menus);
+
+/// The menus an upload reads: the session's profile names them, else the kernel information's
+/// upload menu.
+std::vector<std::string> UploadMenus(const DeviceSession& session,
+                                     const Ref<ddc::IKernelInformation>& info);
 
 /// Reads every upload variable from the connected device and returns the configuration document.
 /// Throws DeviceError when any variable cannot be read: a backup with gaps would restore a
@@ -43,11 +47,6 @@ void WriteConfigurationFile(const Json& doc, const std::filesystem::path& file);
 /// or written.
 void UpdateConfigurationFile(Host& host, const std::vector<std::string>& names,
                              const std::filesystem::path& file);
-
-/// The order a download writes in: lower first. Unit selectors come before everything whose
-/// range or unit they set, assignments before the outputs they route, modes and switches before
-/// the values they make valid; the rest keep the file's order.
-int WriteRank(const std::string& name);
 
 /// One value of a checked configuration file.
 struct PlannedValue {
@@ -68,7 +67,8 @@ struct DownloadPlan {
   std::vector<std::string> problems;
   /// What the user should know but does not stop the download (another device id, ...).
   std::vector<std::string> notes;
-  /// In write order.
+  /// In write order: a value comes after those whose writes change what its validity, handling
+  /// or attributes read (DeviceSession::DependencyOrder).
   std::vector<PlannedValue> values;
 };
 
@@ -95,7 +95,8 @@ struct DownloadReport {
 };
 
 /// Writes a plan without problems: the pre-download method, each value that differs from the
-/// device's in plan order (a refusal is reported and the next value follows), and the
+/// device's in plan order (a refusal is reported and the next value follows; a value that the
+/// device's present configuration makes invalid is tried again after each later write), and the
 /// post-download method in every case, so that the device's lock is back where it was. When
 /// `interrupted` answers true before a value, no further value is written.
 DownloadReport Download(DeviceSession& session, const DownloadPlan& plan,

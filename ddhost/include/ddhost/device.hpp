@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ddc/data_model.hpp"
 #include "ddhost/host.hpp"
 #include "hart/master.hpp"
 
@@ -27,6 +28,60 @@ class DeviceError : public std::runtime_error {
 
  private:
   std::optional<std::int32_t> response_code_;
+};
+
+/// The device answered command 0 with an identity that the description is not for.
+class IdentityError : public DeviceError {
+ public:
+  using DeviceError::DeviceError;
+};
+
+/// What a description is for: the identity its device answers command 0 with. Each part is
+/// nothing when the description does not tell it.
+struct DescriptionIdentity {
+  std::optional<std::int32_t> manufacturer;
+  std::optional<std::int32_t> device_type;
+  /// The field device revision, from the module's name (its last four hex digits are the device
+  /// revision and the description's revision, as HART description files are named).
+  std::optional<std::int32_t> revision;
+  std::string manufacturer_name;
+  std::string device_name;
+};
+
+/// Asks the component: the single enumeration entries of manufacturer_id and device_type, and
+/// the kernel information's names.
+DescriptionIdentity IdentityOfDescription(Host& host, const Ref<ddc::IKernelInformation>& info);
+
+/// What a host must be told about one device because its description does not say it; the
+/// command-line layer hands it in. Empty names switch the matching behaviour off.
+struct DeviceProfile {
+  /// The variable that holds the device's access level, and the levels a download knows: the one
+  /// its pre-download method opens and the highest there is.
+  std::string access_level_variable;
+  int download_access_level = 1;
+  int highest_access_level = 3;
+  /// The variable through which access codes reach the device; a download never writes it.
+  std::string access_code_variable;
+  /// The menus whose variables make up a configuration; without them, the kernel information's
+  /// upload menu.
+  std::vector<std::string> upload_menus;
+};
+
+/// One value of a multi-value write, in the order the plan writes them.
+struct PlannedWrite {
+  std::string name;
+  /// As the variable holds it after its check; as given when the check waits for other writes.
+  ddc::Variant value;
+  /// Its check failed under the state before the writes, but it reads what they change: it is
+  /// checked again when its turn comes.
+  bool deferred = false;
+  std::string reason;
+};
+
+struct WritePlan {
+  std::vector<PlannedWrite> order;
+  /// Refusals that no other write of the set can mend; nothing is written when there is one.
+  std::vector<std::string> problems;
 };
 
 /// One command as the component defines it under the current values.
@@ -70,13 +125,46 @@ class DeviceSession {
   DeviceSession& operator=(const DeviceSession&) = delete;
 
   /// Command 0 to the polling address (else to each address 0 to 15 until one answers): identifies
-  /// the device, stores the identity into the host's values and runs its post-read actions; then
-  /// reads the access level and the installed modules, on which writability and validity depend.
-  void Connect(std::optional<std::uint8_t> polling_address = std::nullopt);
+  /// the device, stores the identity into the host's values and runs its post-read actions. With
+  /// `expected`, a device of another manufacturer, type or revision is refused (IdentityError)
+  /// before any other command reaches it. Nothing else is read: values are fetched when a request
+  /// needs them.
+  void Connect(std::optional<std::uint8_t> polling_address = std::nullopt,
+               const DescriptionIdentity* expected = nullptr);
 
-  /// Reads the named variables, each at most once; one reply fills every variable it carries.
-  /// Runs the post-read actions of the variables read.
-  ReadReport Read(const std::vector<std::string>& names);
+  /// Reads the named variables; one reply fills every variable it carries, and a value already
+  /// fetched in this run is not asked for again unless `again`. Runs the post-read actions of the
+  /// variables read.
+  ReadReport Read(const std::vector<std::string>& names, bool again = false);
+
+  /// While set, these variables' host values stand for values about to be written: requests
+  /// that read them do not fetch them from the device.
+  void SetStandIns(const std::vector<std::string>& names) {
+    simulated_ = std::set<std::string>(names.begin(), names.end());
+  }
+
+  void SetProfile(DeviceProfile profile) { profile_ = std::move(profile); }
+  const DeviceProfile& profile() const { return profile_; }
+
+  /// Brings a variable's value from the device when this run has not fetched it yet and the
+  /// device holds it; answers whether it sent anything. Values its validity and attributes read
+  /// are fetched first.
+  bool Fetch(const std::string& name);
+
+  /// The variables whose values a variable's validity and attributes read, learnt by asking the
+  /// component (values they need from the device are fetched).
+  ValueReads Inputs(const std::string& name);
+  /// The variables a write of `name` changes in the host: itself, what refresh relations name
+  /// for it, and what its post-edit and post-write methods read back or assign (learnt by running
+  /// them against a recording engine, nothing sent).
+  const std::vector<std::string>& Effects(const std::string& name);
+  /// The order in which to write `names`: a variable whose validity or attributes read what
+  /// another one's write changes comes after it; otherwise, and within a cycle, the given order
+  /// holds (a cycle is broken at the value given first). Indices into `names`.
+  std::vector<std::size_t> DependencyOrder(const std::vector<std::string>& names);
+  /// Orders the values and checks each under the state the values before it create, with the
+  /// host's values as they were afterwards. Sends only reads.
+  WritePlan PlanWrites(const std::vector<std::pair<std::string, ddc::Variant>>& values);
 
   /// The value the user gave, in the form the variable holds (an enumeration text becomes its
   /// code, a date YYYY-MM-DD stays text). Throws InputError naming the rule that refuses it.
@@ -87,7 +175,10 @@ class DeviceSession {
   /// variables that refresh relations name for it. Throws DeviceError when the device refuses.
   void Write(const std::string& name, const ddc::Variant& given);
 
-  /// Validates every value first (pre-edit actions included), then writes them in order.
+  /// Plans the values (PlanWrites; InputError with every problem, nothing sent), then writes them
+  /// in the plan's order, checking each again under the state the writes before it left. A value
+  /// whose check still fails waits for the next write and is tried again; what stays refused is
+  /// reported in one InputError after the others were written.
   void WriteAll(const std::vector<std::pair<std::string, ddc::Variant>>& values);
 
   /// Runs a method body against this device. Throws DeviceError when the body fails.
@@ -100,6 +191,9 @@ class DeviceSession {
   /// values. Throws DeviceError for an error response code.
   CommandEngine::Reply Send(std::int32_t number, const CommandEngine::ValueLookup& lookup,
                             std::vector<std::string>* filled = nullptr);
+
+  /// Counts the transactions sent in this session (command 0 of the scan included).
+  std::size_t transactions() const { return transactions_; }
 
   hart::Master& master() { return master_; }
   bool offline() const { return offline_; }
@@ -120,6 +214,25 @@ class DeviceSession {
   /// The other variables that the write command of `name` sends along with it.
   std::vector<std::string> Companions(const std::string& name);
   std::map<std::int32_t, std::string>& CommandNames();
+  bool IsLocal(const std::string& name);
+  bool FetchMissing(const ValueReads& reads);
+  void WriteOne(const std::string& name, const ddc::Variant& accepted);
+  /// The variables the commands that a method sends carry, and those it assigns; nothing sent.
+  std::vector<std::string> MethodEffects(const std::string& method);
+  /// Index variables of the commands that have them, learnt once per run.
+  struct IndexedCommand {
+    std::int32_t number = 0;
+    std::string name;
+    std::int32_t operation = 0;
+    std::vector<std::string> index_variables;
+  };
+  const std::vector<IndexedCommand>& IndexedCommands();
+  std::optional<CommandChoice> FindIndexed(const std::string& variable, bool write);
+
+  /// Whether requests read for a write (every input counts) or only to show values (what decides
+  /// a handling flag alone is not fetched).
+  enum class Purpose { Show, Write };
+  class PurposeScope;
 
   Host& host_;
   hart::Master master_;
@@ -127,6 +240,20 @@ class DeviceSession {
   std::optional<std::map<std::int32_t, std::string>> command_names_;
   /// The variables whose values came from the device in this session.
   std::vector<std::string> fetched_;
+  std::set<std::string> fetched_set_;
+  /// Variables a fetch was tried for in this run; each is tried once.
+  std::set<std::string> attempted_;
+  /// Variables whose values stand for a planned write while it is checked; never fetched.
+  std::set<std::string> simulated_;
+  std::optional<std::vector<IndexedCommand>> indexed_commands_;
+  std::map<std::string, std::vector<std::string>> effects_;
+  DeviceProfile profile_;
+  Purpose purpose_ = Purpose::Show;
+  /// Fetching stops while the host scans definitions for its own bookkeeping.
+  int fetch_paused_ = 0;
+  std::size_t transactions_ = 0;
+  /// Why the last reply could not be used, when a device answered but not usably.
+  std::optional<std::string> unusable_reply_;
   std::uint8_t polling_address_ = 0;
   bool offline_ = false;
 };

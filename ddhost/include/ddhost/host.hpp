@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -97,8 +98,14 @@ class Host {
   /// object of the kind when none is registered under the name.
   Ref<ddc::Object> RequestObject(std::int32_t kind, const std::string& name);
 
-  /// Runs one request on obj. Failures of the component are caught and returned.
+  /// Runs one request on obj. Failures of the component are caught and returned. With a fetcher,
+  /// an attribute or validity request is asked again after the fetcher brought values it read.
   RequestResult Run(std::int32_t kind, Op op, const std::string& name, const Ref<ddc::Object>& obj);
+
+  /// Brings the values a request read that the host does not hold yet (from a device); answers
+  /// whether it brought any, so that the request is asked again with them.
+  using Fetcher = std::function<bool(const ValueReads& reads)>;
+  void SetFetcher(Fetcher fetcher) { fetcher_ = std::move(fetcher); }
 
   /// Prepares, then runs one request with the recorder on: Kernel#1, ComponentModel#2, the
   /// request's object #3.
@@ -114,6 +121,8 @@ class Host {
 
  private:
   void PrepareVariable(HostVariableItem& variable);
+  RequestResult RunOnce(std::int32_t kind, Op op, const std::string& name,
+                        const Ref<ddc::Object>& obj);
   /// Runs the attribute request of a registered item for the host's own use: unrecorded, without
   /// diagnostics, a failure kept as a note.
   void BuildQuietly(const Ref<HostItemEntry>& entry);
@@ -132,6 +141,10 @@ class Host {
   /// current values; everything else about a command is built afresh.
   std::optional<std::map<std::int32_t, std::string>> commands_by_number_;
   std::vector<std::string> notes_;
+  Fetcher fetcher_;
+  /// Requests in progress: a request that another one starts is answered as it stands.
+  int depth_ = 0;
+  bool preparing_ = false;
 };
 
 }  // namespace ddhost

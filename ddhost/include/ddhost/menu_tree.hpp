@@ -37,10 +37,10 @@ struct MenuNode {
 };
 
 /// Builds the tree below the menu `root` with the host's current values: values where an entry
-/// shows them, or beside every variable with `every_value`. Throws InputError when no menu has
-/// that name.
+/// shows them, or beside every variable with `every_value`; menus deeper than `depth` levels
+/// below the root are named but not opened. Throws InputError when no menu has that name.
 MenuNode BuildMenuTree(Host& host, const std::string& root, std::string_view section,
-                       bool every_value = false);
+                       bool every_value = false, std::optional<int> depth = std::nullopt);
 
 /// The variables the tree names, each once, in the order they appear.
 std::vector<std::string> TreeVariables(const MenuNode& root);

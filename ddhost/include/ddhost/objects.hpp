@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,11 +28,96 @@
 
 namespace ddhost {
 
+/// The variables whose current values requests read, each once, in the order first read. A read
+/// that a variable's handling consumed (the builder set a handling flag right after it) is told
+/// apart: a host that only reads the variable need not fetch what decides whether it may write.
+class ValueReads {
+ public:
+  void Add(const std::string& name) {
+    if (seen_.insert(name).second) order_.push_back(name);
+    ++uses_[name];
+    pending_.push_back(name);
+  }
+  /// The reads since the last setter belonged to a handling flag.
+  void ConsumedByHandling() {
+    for (const std::string& name : pending_) ++handling_uses_[name];
+    pending_.clear();
+  }
+  /// The reads since the last setter belonged to something else (a label, the type, a unit).
+  void ConsumedByOther() { pending_.clear(); }
+  void Merge(const ValueReads& other) {
+    for (const std::string& name : other.order_) {
+      if (seen_.insert(name).second) order_.push_back(name);
+    }
+    for (const auto& [name, count] : other.uses_) uses_[name] += count;
+    for (const auto& [name, count] : other.handling_uses_) handling_uses_[name] += count;
+  }
+  bool Contains(const std::string& name) const { return seen_.count(name) != 0; }
+  /// Whether every read of the name decided a handling flag and nothing else.
+  bool OnlyForHandling(const std::string& name) const {
+    auto uses = uses_.find(name);
+    auto handling = handling_uses_.find(name);
+    return uses != uses_.end() && handling != handling_uses_.end() &&
+           handling->second >= uses->second;
+  }
+  const std::vector<std::string>& names() const { return order_; }
+  bool empty() const { return order_.empty(); }
+
+ private:
+  std::set<std::string, std::less<>> seen_;
+  std::vector<std::string> order_;
+  std::map<std::string, int, std::less<>> uses_;
+  std::map<std::string, int, std::less<>> handling_uses_;
+  std::vector<std::string> pending_;
+};
+
 /// What the objects of one host share: the call log, the current values and method settings.
 struct HostContext {
   Recorder recorder;
   ValueStore values;
   MethodSession methods;
+  /// Where the values that components read are noted while the host learns what a request
+  /// depends on; nothing when nobody is listening.
+  ValueReads* reads = nullptr;
+  /// What each array and collection read when it was last built: a request that looks the
+  /// container up depends on those values as much as on the ones it reads itself.
+  std::map<std::string, ValueReads, std::less<>> container_reads;
+};
+
+/// Notes every value read into `into` for its lifetime; what it noted also counts for an
+/// enclosing capture.
+class ReadCapture {
+ public:
+  ReadCapture(HostContext& context, ValueReads& into)
+      : context_(context), outer_(context.reads), into_(into) {
+    context_.reads = &into_;
+  }
+  ~ReadCapture() {
+    context_.reads = outer_;
+    if (outer_ != nullptr) outer_->Merge(into_);
+  }
+  ReadCapture(const ReadCapture&) = delete;
+  ReadCapture& operator=(const ReadCapture&) = delete;
+
+ private:
+  HostContext& context_;
+  ValueReads* outer_;
+  ValueReads& into_;
+};
+
+/// Reads made for the host's own bookkeeping count for no request.
+class ReadPause {
+ public:
+  explicit ReadPause(HostContext& context) : context_(context), outer_(context.reads) {
+    context_.reads = nullptr;
+  }
+  ~ReadPause() { context_.reads = outer_; }
+  ReadPause(const ReadPause&) = delete;
+  ReadPause& operator=(const ReadPause&) = delete;
+
+ private:
+  HostContext& context_;
+  ValueReads* outer_;
 };
 
 /// The part of every host object that is not an interface: its host and its identity.
@@ -807,6 +893,9 @@ class HostKernel final : public HostObject<ddc::Kernel> {
   std::function<void(HostVariableItem&)> prepare_variable;
 
  private:
+  /// A looked-up container brings along the values its contents were built from.
+  void NoteContainerReads(const std::string& name) const;
+
   Ref<HostItemTable> table_;
 };
 

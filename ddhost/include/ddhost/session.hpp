@@ -114,6 +114,11 @@ struct MethodSession {
   /// The description of a command's response code in `language`, as the component defines it.
   /// Without it, response codes show as PlainResponseText.
   std::function<std::string(std::int32_t command, std::int32_t code)> response_text;
+  /// Whether a value of a variable is a secret that traces conceal (an access code).
+  std::function<bool(const std::string& variable, double value)> is_secret;
+  /// Brings a variable's value from the device before a method reads it, when the host does not
+  /// hold it yet.
+  std::function<void(const std::string& variable)> fetch;
 
   bool Aborted() const { return (abort_at && events >= *abort_at) || (ui && ui->AbortRequested()); }
 };

@@ -66,6 +66,10 @@ class ValueStore {
  public:
   void Set(const std::string& name, ddc::Variant value);
   const ddc::Variant* Find(const std::string& name) const;
+  /// Forgets a value: the variable is back at the default of its type.
+  void Erase(const std::string& name);
+  /// Every stored value, to put back what a trial changed.
+  const std::map<std::string, ddc::Variant, std::less<>>& All() const { return values_; }
   /// Grows at every change, so that derived state can tell whether it is stale.
   std::uint64_t Revision() const { return revision_; }
 

@@ -1,0 +1,38 @@
+// What ddhost must be told about the devices it knows because their descriptions do not say it:
+// where the access level and access codes live, and which menus make up a configuration. The
+// host library asks the description for everything else.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "cv80/service_access_code.hpp"
+#include "ddhost/device.hpp"
+#include "ddhost/session.hpp"
+
+namespace ddhost::cli {
+
+/// The profile of the description with this module prefix; an empty one for others.
+inline DeviceProfile ProfileFor(std::string_view module_prefix) {
+  DeviceProfile profile;
+  if (module_prefix == "DDCAVL_H7K5Q0601") {
+    profile.access_level_variable = "HMISTATELOCKING";
+    profile.access_code_variable = "HMIACCESSCODE";
+    profile.download_access_level = 1;
+    profile.highest_access_level = 3;
+    profile.upload_menus = {"UploadMenuDTM", "UPLOAD_MENU_DTM"};
+  }
+  return profile;
+}
+
+/// Conceals the service access code wherever a method's trace would show it.
+inline void ConcealSecrets(MethodSession& methods, const DeviceProfile& profile) {
+  if (profile.access_code_variable.empty()) return;
+  methods.is_secret = [variable = profile.access_code_variable](const std::string& name,
+                                                                double value) {
+    return name == variable && value == static_cast<double>(cv80::ServiceAccessCode());
+  };
+}
+
+}  // namespace ddhost::cli
