@@ -935,9 +935,13 @@ ReadReport DeviceSession::Read(const std::vector<std::string>& names, bool again
 }
 
 ddc::Variant DeviceSession::Validate(const std::string& name, const ddc::Variant& given) {
+  return Check(name, given, true);
+}
+
+ddc::Variant DeviceSession::Check(const std::string& name, const ddc::Variant& given, bool gates) {
   PurposeScope purpose(*this, Purpose::Write);
   Ref<HostVariableItem> variable = Attributes(name);
-  if (!variable->writable()) {
+  if (gates && !variable->writable()) {
     std::string why = name + " cannot be written: its handling allows no writing";
     const std::string& lock = profile_.access_level_variable;
     if (!lock.empty() && host_.Find(lock, ddc::kVariableKind)) {
@@ -947,11 +951,11 @@ ddc::Variant DeviceSession::Validate(const std::string& name, const ddc::Variant
                " with the private code)";
       }
     }
-    throw InputError(why);
+    throw StateRefusal(why);
   }
-  if (!Valid(name)) {
-    throw InputError(name + " cannot be written: it is not valid in the device's current " +
-                     "configuration (read the configuration, or choose a valid variable)");
+  if (gates && !Valid(name)) {
+    throw StateRefusal(name + " cannot be written: it is not valid in the device's current " +
+                       "configuration (read the configuration, or choose a valid variable)");
   }
   const bool local =
       variable->class_flags() && variable->class_flags()->flags().test(kLocalClassFlag);
@@ -1249,7 +1253,15 @@ WritePlan DeviceSession::PlanWrites(
       PlannedWrite planned{name, given, false, ""};
       try {
         planned.value = Validate(name, given);
-      } catch (const InputError& e) {
+      } catch (const StateRefusal& e) {
+        // The value itself must pass whatever the state; only the gates may wait.
+        try {
+          Check(name, given, false);
+        } catch (const InputError& shape) {
+          plan.problems.push_back(shape.what());
+          changed.push_back(name);
+          continue;
+        }
         const ValueReads inputs = Inputs(name);
         std::string mender;
         for (const std::string& earlier : changed) {
@@ -1263,6 +1275,8 @@ WritePlan DeviceSession::PlanWrites(
           planned.deferred = true;
           planned.reason = std::string(e.what()) + " (checked again after " + mender + ")";
         }
+      } catch (const InputError& e) {
+        plan.problems.push_back(e.what());
       }
       if (!planned.deferred) {
         simulated_.insert(name);

@@ -30,6 +30,13 @@ class DeviceError : public std::runtime_error {
   std::optional<std::int32_t> response_code_;
 };
 
+/// A value refused because of the device's present state: its handling allows no writing at the
+/// access level, or the configuration makes the variable invalid. Another write may change that.
+class StateRefusal : public InputError {
+ public:
+  using InputError::InputError;
+};
+
 /// The device answered command 0 with an identity that the description is not for.
 class IdentityError : public DeviceError {
  public:
@@ -215,6 +222,8 @@ class DeviceSession {
   std::vector<std::string> Companions(const std::string& name);
   std::map<std::int32_t, std::string>& CommandNames();
   bool IsLocal(const std::string& name);
+  /// Validate; without `gates`, the handling and validity are not asked, only the value.
+  ddc::Variant Check(const std::string& name, const ddc::Variant& given, bool gates);
   bool FetchMissing(const ValueReads& reads);
   void WriteOne(const std::string& name, const ddc::Variant& accepted);
   /// The variables the commands that a method sends carry, and those it assigns; nothing sent.
