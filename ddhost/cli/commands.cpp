@@ -354,13 +354,24 @@ int RunMethod(const GlobalOptions& globals, const RunArgs& args) {
     // Dialogues and sends of the connection do not count towards the abort point.
     session.events = 0;
     session.abort_at = args.abort_at;
-    run.session->RunMethod(args.method);
-    run.SaveOffline();
-    if (auto scripted = std::dynamic_pointer_cast<ScriptedUi>(session.ui)) {
-      for (const std::string& line : scripted->Transcript()) {
-        std::cout << RenderText(line, session.language) << '\n';
+    auto print_transcript = [&] {
+      if (auto scripted = std::dynamic_pointer_cast<ScriptedUi>(session.ui)) {
+        for (const std::string& line : scripted->Transcript()) {
+          std::cout << RenderText(line, session.language) << '\n';
+        }
       }
+    };
+    try {
+      run.session->RunMethod(args.method);
+    } catch (const MethodAborted& e) {
+      // What the abort path showed (the reminders of the abort methods) comes before the end.
+      print_transcript();
+      std::cout.flush();
+      run.SaveOffline();
+      return ReportDeviceError(e);
     }
+    run.SaveOffline();
+    print_transcript();
     PrintNotes(run.host);
     return kExitOk;
   } catch (const DeviceError& e) {

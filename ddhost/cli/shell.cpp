@@ -520,8 +520,13 @@ class Shell {
     }
     session.events = 0;
     session.abort_at.reset();
+    std::optional<MethodAborted> aborted;
     try {
       run_.session->RunMethod(method);
+    } catch (const MethodAborted& e) {
+      // The abort path ran (and with it the reminders of the abort methods): that is an end
+      // of the method, not a failure of the session.
+      aborted = e;
     } catch (...) {
       session.ui = previous;
       throw;
@@ -532,6 +537,12 @@ class Shell {
       for (const std::string& text : scripted->Transcript()) {
         out_ << RenderText(text, section_) << '\n';
       }
+    }
+    if (aborted) {
+      // A refusal by the device is an error the user must see as one.
+      if (aborted->refused()) throw DeviceError(aborted->what());
+      out_ << aborted->what() << '\n';
+      return;
     }
     out_ << "method " << method << " finished\n";
   }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "hart/data.hpp"
 
@@ -194,7 +195,10 @@ class DeviceEngine final : public CommandEngine {
       if (e.response_code()) {
         const auto& values_now = session_.host().Context().values;
         const ddc::Variant* status = values_now.Find("device_status");
-        return {*e.response_code(), status ? static_cast<std::int32_t>(status->to_number()) : 0};
+        return {*e.response_code(), status ? static_cast<std::int32_t>(status->to_number()) : 0,
+                true,
+                "command " + std::to_string(command) +
+                    " was refused: " + session_.host().ResponseText(command, *e.response_code())};
       }
       throw ddc::HostError(e.what());
     }
@@ -343,6 +347,7 @@ DeviceSession::DeviceSession(Host& host, std::shared_ptr<hart::Link> link,
     : host_(host), master_(std::move(link), std::move(observer)) {
   previous_engine_ = host_.Context().methods.engine;
   host_.Context().methods.engine = std::make_shared<DeviceEngine>(*this);
+  for (const auto& [name, value] : host_.Context().values.All()) stale_.insert(name);
   host_.SetFetcher([this](const ValueReads& reads) { return FetchMissing(reads); });
   host_.Context().methods.fetch = [this](const std::string& name) { Fetch(name); };
 }
@@ -850,6 +855,9 @@ bool DeviceSession::FetchMissing(const ValueReads& reads) {
 bool DeviceSession::Fetch(const std::string& name) {
   if (offline_ || fetch_paused_ > 0) return false;
   if (fetched_set_.count(name) || attempted_.count(name) || simulated_.count(name)) return false;
+  // A value the host came to hold in this session (set by the user or a method) is the one to
+  // use; one from before the session may be another device's.
+  if (host_.Context().values.Find(name) && !stale_.count(name)) return false;
   attempted_.insert(name);
   if (!host_.Find(name, ddc::kVariableKind)) return false;
   if (!Valid(name) || IsLocal(name)) return false;
@@ -1461,12 +1469,20 @@ void DeviceSession::RunMethod(const std::string& method) {
                      "\"; list the methods with: ddhost items --kind methods");
   }
   host_.Prepare();
+  MethodSession& methods = host_.Context().methods;
+  // An action method runs inside another method's run: the outer run keeps its own account.
+  const std::optional<std::string> outer_refusal = std::exchange(methods.refusal, std::nullopt);
+  const bool outer_abort = std::exchange(methods.abort_taken, false);
   RequestResult result;
   {
     Recorder::Pause pause(host_.Context().recorder);
     result = host_.Run(ddc::kMethodKind, Op::Body, method, entry->item());
   }
+  const std::optional<std::string> refusal = std::exchange(methods.refusal, outer_refusal);
+  const bool aborted = std::exchange(methods.abort_taken, outer_abort);
   if (result.error) throw DeviceError("the method " + method + " failed: " + *result.error);
+  if (refusal) throw MethodAborted(method + " aborted: " + *refusal, true);
+  if (aborted) throw MethodAborted(method + " aborted", false);
 }
 
 }  // namespace ddhost

@@ -119,13 +119,20 @@ void HostMethodContext::Assign(const std::string& name, ddc::Variant value,
 CommandEngine::Reply HostMethodContext::Send(std::int32_t command) {
   MethodSession& session = Session();
   ++session.events;
-  return session.engine->Send(
+  CommandEngine::Reply reply = session.engine->Send(
       command, [this](const std::string& name) { return Read(name, "MethodContext.SendCommand"); });
+  // Method bodies do not judge response codes; a refusal must not pass for success, so the
+  // method is ended through its abort path at its next check.
+  if (reply.refused && !session.refusal) session.refusal = reply.text;
+  return reply;
 }
 
 void HostMethodContext::IsAborted(ddc::HBool& aborted) {
   auto call = Call("IsAborted", aborted);
-  aborted = ddc::to_hbool(Session().Aborted());
+  MethodSession& session = Session();
+  const bool now = session.Aborted();
+  if (now) session.abort_taken = true;
+  aborted = ddc::to_hbool(now);
 }
 
 std::vector<Ref<ddc::ItemRef>> HostMethodContext::AbortMethods() {

@@ -337,6 +337,34 @@ TEST_F(DeviceTest, TrimOfBothOutputsWritesTheEnteredMeterValue) {
   }
 }
 
+// The method body does not look at response codes; the host does. A meter value outside the
+// output's range is refused by the device, and the method ends through its abort path with the
+// device's text instead of passing for done.
+TEST_F(DeviceTest, ARefusedSendEndsTheMethodThroughItsAbortPath) {
+  OpenServiceAccess();
+  auto ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"30"});
+  host_.Context().methods.ui = ui;
+  host_.SetValue("CURROUTPADJSEL", ddc::Variant::i16(1));
+  const double before = ReadBack("CURROUTPADJVAL");
+  link_->commands.clear();
+  try {
+    session_->RunMethod("TrimmCurrOutp1");
+    ADD_FAILURE() << "a refused trim was reported as finished";
+  } catch (const MethodAborted& e) {
+    EXPECT_TRUE(e.refused());
+    EXPECT_EQ(std::string(e.what()),
+              "TrimmCurrOutp1 aborted: command 175 was refused: Value was too high");
+  }
+  // The refusal came from the device, and the abort methods reminded of the loop.
+  EXPECT_NE(std::find(link_->commands.begin(), link_->commands.end(), 175), link_->commands.end());
+  ASSERT_FALSE(ui->Transcript().empty());
+  EXPECT_NE(ui->Transcript().back().find("NOTE"), std::string::npos);
+  EXPECT_EQ(ReadBack("CURROUTPADJVAL"), before);
+  // The next method run starts with a clean account.
+  host_.Context().methods.ui = std::make_shared<ScriptedUi>();
+  EXPECT_NO_THROW(session_->RunMethod("rd_HMISTATELOCKING"));
+}
+
 TEST_F(DeviceTest, AbortInTheMiddleOfATrimSendsNoAdjustment) {
   OpenServiceAccess();
   auto ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"4.5"});
@@ -346,7 +374,13 @@ TEST_F(DeviceTest, AbortInTheMiddleOfATrimSendsNoAdjustment) {
   methods.events = 0;
   methods.abort_at = 3;  // the send of 174, WARN, then CONNECT
   link_->commands.clear();
-  session_->RunMethod("TrimmCurrOutp1");
+  try {
+    session_->RunMethod("TrimmCurrOutp1");
+    ADD_FAILURE() << "the aborted method was reported as finished";
+  } catch (const MethodAborted& e) {
+    EXPECT_EQ(std::string(e.what()), "TrimmCurrOutp1 aborted");
+    EXPECT_FALSE(e.refused());
+  }
   methods.abort_at.reset();
   // Reads only: the values the method looked at, and its own read; no adjustment went out.
   EXPECT_TRUE(OnlyReadsSent());

@@ -30,6 +30,17 @@ class DeviceError : public std::runtime_error {
   std::optional<std::int32_t> response_code_;
 };
 
+/// A method ended through its abort path: the user aborted it, or the device refused one of its
+/// commands (`refused`), which the method body itself does not look at.
+class MethodAborted : public DeviceError {
+ public:
+  MethodAborted(const std::string& what, bool refused) : DeviceError(what), refused_(refused) {}
+  bool refused() const { return refused_; }
+
+ private:
+  bool refused_;
+};
+
 /// A value refused because of the device's present state: its handling allows no writing at the
 /// access level, or the configuration makes the variable invalid. Another write may change that.
 class StateRefusal : public InputError {
@@ -188,7 +199,9 @@ class DeviceSession {
   /// reported in one InputError after the others were written.
   void WriteAll(const std::vector<std::pair<std::string, ddc::Variant>>& values);
 
-  /// Runs a method body against this device. Throws DeviceError when the body fails.
+  /// Runs a method body against this device. Throws DeviceError when the body fails, and
+  /// MethodAborted when it ended through its abort path ("METHOD aborted", with the device's
+  /// response text when a refused send made it end).
   void RunMethod(const std::string& method);
 
   /// The command that reads (write = false) or writes a variable; nothing when none carries it.
@@ -254,6 +267,8 @@ class DeviceSession {
   std::set<std::string> attempted_;
   /// Variables whose values stand for a planned write while it is checked; never fetched.
   std::set<std::string> simulated_;
+  /// The values the host held before this session began.
+  std::set<std::string> stale_;
   std::optional<std::vector<IndexedCommand>> indexed_commands_;
   std::map<std::string, std::vector<std::string>> effects_;
   DeviceProfile profile_;

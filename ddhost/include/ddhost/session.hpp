@@ -85,6 +85,10 @@ class CommandEngine {
   struct Reply {
     std::int32_t response_code = 0;
     std::int32_t device_status = 0;
+    /// The device refused the command with an error-class response code; `text` says why in
+    /// the session's language.
+    bool refused = false;
+    std::string text;
   };
   using ValueLookup = std::function<ddc::Variant(const std::string&)>;
 
@@ -120,7 +124,14 @@ struct MethodSession {
   /// hold it yet.
   std::function<void(const std::string& variable)> fetch;
 
-  bool Aborted() const { return (abort_at && events >= *abort_at) || (ui && ui->AbortRequested()); }
+  /// Set when a send of the running method was refused: the method ends through its abort path.
+  std::optional<std::string> refusal;
+  /// Set once the running method was told it is aborted, so that its end is reported as such.
+  bool abort_taken = false;
+
+  bool Aborted() const {
+    return (abort_at && events >= *abort_at) || (ui && ui->AbortRequested()) || refusal;
+  }
 };
 
 }  // namespace ddhost
