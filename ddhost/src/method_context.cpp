@@ -1,6 +1,9 @@
 // Method runs: values seen and assigned by a method, dialogues, sends and aborts.
 #include "ddhost/method_context.hpp"
 
+#include "ddhost/describe.hpp"
+#include "ddhost/values.hpp"
+
 #include <cmath>
 #include <limits>
 
@@ -209,25 +212,80 @@ double HostMethodContext::GetFloat(const std::string& name) {
   return value;
 }
 
+std::string HostMethodContext::PromptLine(const HostVariableItem& variable,
+                                          const std::string& name,
+                                          const std::optional<ddc::Variant>& offered) const {
+  const std::string& language = Session().language;
+  std::string line = name;
+  if (variable.label()) {
+    std::string label = RenderText(*variable.label(), language);
+    if (!label.empty()) line = label;
+  }
+  if (variable.unit()) {
+    std::string unit = RenderText(*variable.unit(), language);
+    if (!unit.empty()) line += " in " + unit;
+  }
+  std::optional<double> low, high;
+  for (const auto& [range, limit] : variable.type()->min_values()) {
+    if (range == 0 && limit.is_number()) low = limit.to_number();
+  }
+  for (const auto& [range, limit] : variable.type()->max_values()) {
+    if (range == 0 && limit.is_number()) high = limit.to_number();
+  }
+  if (low && high) line += ", " + FormatNumber(*low) + " to " + FormatNumber(*high);
+  if (offered) line += ", Enter keeps " + offered->to_string();
+  return line;
+}
+
 void HostMethodContext::PromptValue(const std::string& prompt, const ddc::Variant& variables,
                                     const std::string& name) {
   auto call = Call("PromptValue", prompt, variables, name);
   Ref<HostVariableItem> variable = Variable(name, "MethodContext.PromptValue");
   MethodSession& session = Session();
   ++session.events;
-  std::optional<std::string> input = session.ui->Prompt(prompt, name);
-  if (!input) {
-    // The method learns of the abort from IsAborted and ends itself; its variable keeps its value.
-    if (session.Aborted()) return;
-    throw ddc::HostError("MethodContext.PromptValue: no input is left for the prompt of \"" + name +
-                         "\"; give one more with --input VALUE");
+  // The value the body offers: what the variable holds for the method now, if anything does.
+  std::optional<ddc::Variant> offered;
+  if (auto it = assignments_.find(name); it != assignments_.end()) {
+    offered = it->second;
+  } else if (const ddc::Variant* held = context_->values.Find(name)) {
+    offered = *held;
   }
-  ddc::Variant value = ParseValue(*input);
-  if (value.is_text() && HoldsNumbers(*variable)) {
-    throw ddc::HostError("MethodContext.PromptValue: the answer \"" + *input + "\" for \"" + name +
-                         "\" is not a number; answer with a number such as 1 or 2.5");
+  const std::string line = PromptLine(*variable, name, offered);
+  std::string question = prompt;
+  for (;;) {
+    std::optional<std::string> input = session.ui->Prompt(question, line);
+    if (!input) {
+      // The method learns of the abort from IsAborted and ends itself; its variable keeps its
+      // value.
+      if (session.Aborted()) return;
+      throw ddc::HostError("MethodContext.PromptValue: no input is left for the prompt of \"" +
+                           name + "\"; give one more with --input VALUE");
+    }
+    std::string reason;
+    ddc::Variant value;
+    if (input->find_first_not_of(" \t") == std::string::npos) {
+      if (offered) {
+        assignments_[name] = *offered;
+        return;
+      }
+      reason = "an answer is needed";
+    } else {
+      value = ParseValue(*input);
+      if (value.is_text() && HoldsNumbers(*variable)) {
+        reason = "the answer \"" + *input + "\" for \"" + name +
+                 "\" is not a number; answer with a number such as 1 or 2.5";
+      }
+    }
+    if (reason.empty()) {
+      assignments_[name] = std::move(value);
+      return;
+    }
+    // A person can answer again; a script cannot, and its run ends with the reason.
+    if (!session.ui->Interactive()) {
+      throw ddc::HostError("MethodContext.PromptValue: " + reason);
+    }
+    question = reason + "\n" + prompt;
   }
-  assignments_[name] = std::move(value);
 }
 
 void HostMethodContext::PutInteger(const std::string& name, std::int16_t value) {

@@ -261,6 +261,32 @@ TEST_F(MethodRun, PromptAnswersThatCannotBeUsedAreErrorsThatSayWhatToGive) {
             (std::map<std::string, Variant>{{"NAME", Variant::text("two")}}));
 }
 
+// A person at a terminal who mistypes or gives a blank line is asked again with the reason; a
+// blank line takes the value the method offers, and the prompt names the variable's label,
+// unit, range and that value rather than its internal name.
+TEST_F(MethodRun, APersonIsAskedAgainAndABlankLineKeepsTheOfferedValue) {
+  fake_.host.Run(ddc::kVariableKind, Op::Attrs, "LEVEL",
+                 fake_.host.Find("LEVEL", ddc::kVariableKind)->item());
+  std::istringstream in("two\n\n");
+  std::ostringstream out;
+  fake_.host.Context().methods.ui = std::make_shared<TerminalUi>(in, out);
+  Ref<HostMethodContext> context = Context();
+  context->PutInteger("LEVEL", 2);
+  context->PromptValue("Value?", Variant::i16(0), "LEVEL");
+  EXPECT_EQ(context->assignments().at("LEVEL").to_number(), 2);
+  const std::string shown = out.str();
+  EXPECT_NE(shown.find("the answer \"two\" for \"LEVEL\" is not a number"), std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("Enter keeps 2"), std::string::npos) << shown;
+  // Without an offered value a blank line is not an answer either.
+  std::istringstream blank("\n5\n");
+  fake_.host.Context().methods.ui = std::make_shared<TerminalUi>(blank, out);
+  Ref<HostMethodContext> fresh = Context();
+  fresh->PromptValue("Value?", Variant::i16(0), "LEVEL");
+  EXPECT_EQ(fresh->assignments().at("LEVEL").to_number(), 5);
+  EXPECT_NE(out.str().find("an answer is needed"), std::string::npos) << out.str();
+}
+
 TEST(MethodAbortByTheUser, AnAbortAtTheFirstDialogueRunsTheAbortMethodAndNothingElse) {
   FakeHost fake;
   std::istringstream in("  Abort \r\n\n");

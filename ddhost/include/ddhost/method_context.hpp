@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,9 @@ class HostMethodContext final : public HostObject<ddc::MethodContext>, public dd
 
  private:
   Ref<HostVariableItem> Variable(const std::string& name, std::string_view where) const;
+  /// What a value prompt tells about its variable: label, unit, range and the offered value.
+  std::string PromptLine(const HostVariableItem& variable, const std::string& name,
+                         const std::optional<ddc::Variant>& offered) const;
   void Assign(const std::string& name, ddc::Variant value, std::string_view where);
   CommandEngine::Reply Send(std::int32_t command);
   MethodSession& Session() const;

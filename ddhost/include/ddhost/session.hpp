@@ -39,6 +39,8 @@ class MethodUi {
                                             const std::string& variable) = 0;
   /// Whether the user asked to abort the running method.
   virtual bool AbortRequested() const { return false; }
+  /// Whether a person answers, who can be asked again after a wrong answer.
+  virtual bool Interactive() const { return false; }
 };
 
 /// Answers prompts from a queue of prepared inputs and keeps a transcript of the dialogue.
@@ -65,6 +67,7 @@ class TerminalUi final : public MethodUi {
   std::optional<std::string> Prompt(const std::string& prompt,
                                     const std::string& variable) override;
   bool AbortRequested() const override { return abort_requested_; }
+  bool Interactive() const override { return true; }
 
  private:
   /// The next line without its line end; nothing when it asks to abort or the input has ended.
