@@ -316,6 +316,14 @@ int RunWrite(const GlobalOptions& globals, const WriteArgs& args) {
   DeviceRun run;
   try {
     OpenDeviceRun(run, globals);
+    if (!run.session->offline()) {
+      // The values' own checks come first: a refused value needs no warning.
+      const WritePlan plan = run.session->PlanWrites(values);
+      if (!plan.problems.empty()) throw InputError(plan.problems.front());
+      std::vector<std::string> names;
+      for (const auto& value : values) names.push_back(value.first);
+      ConfirmLoopChange(run.session->LoopChanging(names), args.yes);
+    }
     run.session->WriteAll(values);
     run.SaveOffline();
     for (const auto& [name, value] : values) {

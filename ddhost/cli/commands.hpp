@@ -64,6 +64,8 @@ struct ReadArgs {
 
 struct WriteArgs {
   std::vector<std::string> assignments;
+  /// The loop was taken out of automatic control: no warning is asked.
+  bool yes = false;
 };
 
 struct RunArgs {
@@ -79,6 +81,7 @@ struct UploadArgs {
 struct DownloadArgs {
   std::string file;
   bool dry_run = false;
+  bool yes = false;
 };
 
 struct SimulateArgs {

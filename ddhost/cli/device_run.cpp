@@ -1,6 +1,8 @@
 // The start of every device command: the component, the host and the session with the device.
 #include "device_run.hpp"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <iostream>
 #include <string_view>
@@ -107,6 +109,24 @@ void AttachComponent(Host& host, const Component& component) {
   } catch (const std::exception& e) {
     throw ddc::ModuleError(component.module->Path().string() +
                            ": registering the items failed: " + e.what());
+  }
+}
+
+void ConfirmLoopChange(const std::vector<std::string>& names, bool yes) {
+  if (names.empty() || yes) return;
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  const std::string warning = "writing " + list +
+                              " may change the loop current: take the loop out of automatic "
+                              "control before it is written";
+  if (!::isatty(STDIN_FILENO)) {
+    throw InputError(warning + "; give --yes to confirm that it is; nothing was sent");
+  }
+  std::cerr << "ddhost: " << warning << ".\nContinue? [y/N] " << std::flush;
+  std::string answer;
+  std::getline(std::cin, answer);
+  if (answer != "y" && answer != "Y" && answer != "yes") {
+    throw InputError("not confirmed; nothing was sent");
   }
 }
 

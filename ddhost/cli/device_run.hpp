@@ -107,6 +107,11 @@ void OpenDeviceRun(DeviceRun& run, const GlobalOptions& globals, bool keeps_stat
 /// Refuses a command that needs a live device under --offline; `what` names the command.
 void RequireDevice(const GlobalOptions& globals, const std::string& what);
 
+/// Before values that may move the loop current are written: with `yes` nothing is asked; on a
+/// terminal the user confirms ("Continue? [y/N]"); otherwise the write is refused. Throws
+/// InputError when it is not confirmed, before anything was sent.
+void ConfirmLoopChange(const std::vector<std::string>& names, bool yes);
+
 /// The host's notes on stderr.
 void PrintNotes(const Host& host);
 

@@ -137,6 +137,9 @@ int main(int argc, char** argv) {
       ->add_option("NAME=VALUE", write_args.assignments,
                    "A number, an enumeration code or its English text, a date YYYY-MM-DD")
       ->required();
+  write->add_flag("--yes", write_args.yes,
+                  "Confirm that the loop is out of automatic control when a value may move the "
+                  "loop current");
 
   RunArgs run_args;
   int run_abort_at = 0;
@@ -169,6 +172,9 @@ int main(int argc, char** argv) {
   download->add_option("FILE", download_args.file, "A file that ddhost upload wrote")->required();
   download->add_flag("--dry-run", download_args.dry_run,
                      "Show what would be written; send nothing but reads");
+  download->add_flag("--yes", download_args.yes,
+                     "Confirm that the loop is out of automatic control when the download "
+                     "changes a value that may move the loop current");
 
   SimulateArgs simulate_args;
   CLI::App* simulate = app.add_subcommand(

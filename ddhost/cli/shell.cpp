@@ -489,6 +489,21 @@ class Shell {
     std::string text = line.substr(at);
     text.erase(text.find_last_not_of(" \t") + 1);
     const std::map<std::string, std::string> before = Snapshot();
+    if (!run_.session->offline()) {
+      const WritePlan plan = run_.session->PlanWrites({{name, ParseValue(text)}});
+      if (!plan.problems.empty()) throw InputError(plan.problems.front());
+      // The answer is the next line, typed or scripted, as for a method's dialogues.
+      if (!run_.session->LoopChanging({name}).empty()) {
+        out_ << "writing " << name
+             << " may change the loop current: take the loop out of automatic control first.\n"
+             << "Continue? [y/N] " << std::flush;
+        std::string answer;
+        std::getline(in_, answer);
+        if (answer != "y" && answer != "Y" && answer != "yes") {
+          throw InputError("not confirmed; nothing was sent");
+        }
+      }
+    }
     run_.session->WriteAll({{name, ParseValue(text)}});
     run_.SaveOffline();
     out_ << "wrote " << name << " = " << ValueLine(*Variable(name)) << '\n';

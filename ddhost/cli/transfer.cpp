@@ -135,6 +135,11 @@ int RunDownload(const GlobalOptions& globals, const DownloadArgs& args) {
       }
       return kExitOk;
     }
+    std::vector<std::string> changing;
+    for (const PlannedValue& v : plan.values) {
+      if (v.action == PlannedValue::Action::Write) changing.push_back(v.name);
+    }
+    ConfirmLoopChange(t.session->LoopChanging(changing), args.yes);
     // Ctrl-C ends the writes, not the program: the lock must be restored first.
     InterruptGuard guard;
     DownloadReport report = Download(*t.session, plan, [] { return InterruptGuard::Raised(); });

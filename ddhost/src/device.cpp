@@ -1462,6 +1462,27 @@ void DeviceSession::RunActions(const std::string& variable, std::size_t which) {
   }
 }
 
+std::vector<std::string> DeviceSession::LoopChanging(const std::vector<std::string>& names) {
+  // A standard array of HART descriptions: the host finds it by its name.
+  constexpr const char* kLoopWarningArray = "loop_warning_variables";
+  std::vector<std::string> found;
+  Ref<HostItemEntry> entry = host_.Find(kLoopWarningArray, ddc::kArrayKind);
+  if (!entry) return found;
+  {
+    FetchPause pause(fetch_paused_);
+    host_.Prepare();
+  }
+  Ref<HostArrayItem> array = entry->As<HostArrayItem>();
+  if (!array || !array->elements()) return found;
+  for (const Ref<HostArrayElement>& element : array->elements()->entries()) {
+    auto key = RefKey(element->item());
+    if (key && ContainsName(names, key->first) && !ContainsName(found, key->first)) {
+      found.push_back(key->first);
+    }
+  }
+  return found;
+}
+
 void DeviceSession::RunMethod(const std::string& method) {
   Ref<HostItemEntry> entry = host_.Find(method, ddc::kMethodKind);
   if (!entry) {

@@ -212,8 +212,7 @@ double HostMethodContext::GetFloat(const std::string& name) {
   return value;
 }
 
-std::string HostMethodContext::PromptLine(const HostVariableItem& variable,
-                                          const std::string& name,
+std::string HostMethodContext::PromptLine(const HostVariableItem& variable, const std::string& name,
                                           const std::optional<ddc::Variant>& offered) const {
   const std::string& language = Session().language;
   std::string line = name;

@@ -262,8 +262,18 @@ TEST_F(Cli, ReadWriteAgainstTheSimulatedDeviceWithExitStatuses) {
   Result range = Run({"write", "CURROUTPTIMECONST=1000", "--device", device});
   EXPECT_EQ(range.status, 2);
   EXPECT_NE(range.err.find("maximum"), std::string::npos) << range.err;
-  Result written = Run(
+  // The time constant moves the loop current: without a terminal the write needs --yes.
+  Result unconfirmed = Run(
       {"write", "CURROUTPTIMECONST=100", "CURROUTPFAILSAFEMODE=MIN. CURRENT", "--device", device});
+  EXPECT_EQ(unconfirmed.status, 2);
+  EXPECT_NE(unconfirmed.err.find("writing CURROUTPTIMECONST may change the loop current"),
+            std::string::npos)
+      << unconfirmed.err;
+  EXPECT_NE(unconfirmed.err.find("--yes"), std::string::npos) << unconfirmed.err;
+  EXPECT_EQ(Run({"read", "CURROUTPTIMECONST", "--device", device}).out.find("= 100"),
+            std::string::npos);
+  Result written = Run({"write", "CURROUTPTIMECONST=100", "CURROUTPFAILSAFEMODE=MIN. CURRENT",
+                        "--device", device, "--yes"});
   EXPECT_EQ(written.status, 0) << written.err;
 
   Result other = Run({"read", "tag", "--device", "modbus://10.0.0.1"});
@@ -363,7 +373,7 @@ TEST_F(Cli, OverviewShowsIdentityValuesAndTheTopMenus) {
 TEST_F(Cli, OverviewDecodesTheStatusOfASimulatedCurrent) {
   const std::string device = "sim://" + (dir_ / "device.json").string();
   ASSERT_EQ(Run({"write", "HMIACCESSCODE=0", "--device", device}).status, 0);
-  Result sim = Run({"write", "CURROUTPSIMMODE=1", "--device", device});
+  Result sim = Run({"write", "CURROUTPSIMMODE=1", "--device", device, "--yes"});
   ASSERT_EQ(sim.status, 0) << sim.err;
   Result r = Run({"--device", device});
   ASSERT_EQ(r.status, 0) << r.err;

@@ -98,6 +98,25 @@ TEST_F(Shell, WritesInOneSessionBuildOnEachOther) {
   EXPECT_NE(again.Find("HMISTATELOCKING = 1"), std::string::npos) << again.out;
 }
 
+// A value that moves the loop current is written only after the next line confirms it.
+TEST_F(Shell, LoopChangingWritesAskFirst) {
+  Session s =
+      Run("set HMIACCESSCODE 0\n"
+          "set CURROUTPTIMECONST 7\n"
+          "n\n"
+          "read CURROUTPTIMECONST\n"
+          "set CURROUTPTIMECONST 8\n"
+          "y\n"
+          "read CURROUTPTIMECONST\n");
+  ASSERT_EQ(s.status, 0) << s.err << s.out;
+  const std::size_t asked = s.Find("may change the loop current");
+  ASSERT_NE(asked, std::string::npos) << s.out;
+  const std::size_t declined = s.Find("error: not confirmed; nothing was sent", asked);
+  ASSERT_NE(declined, std::string::npos) << s.out;
+  EXPECT_EQ(s.out.find("CURROUTPTIMECONST = 7"), std::string::npos) << s.out;
+  EXPECT_NE(s.Find("wrote CURROUTPTIMECONST = 8", declined), std::string::npos) << s.out;
+}
+
 // Every mistake a user can type prints what was wrong and leaves the session usable: the read
 // after it still answers.
 TEST_F(Shell, MistakesPrintAMessageAndTheSessionGoesOn) {

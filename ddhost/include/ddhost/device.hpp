@@ -199,6 +199,10 @@ class DeviceSession {
   /// reported in one InputError after the others were written.
   void WriteAll(const std::vector<std::pair<std::string, ddc::Variant>>& values);
 
+  /// Of `names`, those that the description lists in its `loop_warning_variables` array: a change
+  /// of them may move the loop current, so a person must be warned first.
+  std::vector<std::string> LoopChanging(const std::vector<std::string>& names);
+
   /// Runs a method body against this device. Throws DeviceError when the body fails, and
   /// MethodAborted when it ended through its abort path ("METHOD aborted", with the device's
   /// response text when a refused send made it end).
