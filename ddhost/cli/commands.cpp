@@ -21,6 +21,7 @@
 #include "ddhost/configuration.hpp"
 #include "ddhost/describe.hpp"
 #include "ddhost/device.hpp"
+#include "ddhost/display.hpp"
 #include "ddhost/host.hpp"
 #include "ddhost/menu_tree.hpp"
 #include "ddhost/session.hpp"
@@ -205,14 +206,9 @@ std::vector<ddc::ClassRegistration> ClassesOf(const ddc::ComponentRegistry& regi
   return out;
 }
 
-/// A value as people read it: a single float to the seven digits it carries.
+/// A value as people read it: scaled and in the description's display format.
 std::string PlainValue(const HostVariableItem& variable) {
-  const ddc::Variant value = variable.CurrentValue();
-  const auto& type = variable.type();
-  if (type && type->code() == ddc::kFloatType && value.is_number()) {
-    return SingleFloatText(value.to_number());
-  }
-  return value.to_string();
+  return ShownValue(variable, variable.CurrentValue());
 }
 
 /// Tells what could not be read; exit 1 when anything could not.
@@ -278,6 +274,10 @@ int RunRead(const GlobalOptions& globals, const ReadArgs& args) {
                    {"text", enum_text ? Json(*enum_text) : Json(nullptr)},
                    {"unit", unit ? Json(*unit) : Json(nullptr)},
                    {"valid", valid}};
+      // The device's value stays exact; the shown scale is added beside it.
+      if (read && ScalingOf(*variable) != 1.0 && variable->CurrentValue().is_number()) {
+        doc[name]["scaled"] = Scaled(*variable, variable->CurrentValue().to_number());
+      }
       if (!valid) {
         text += name + ": not valid in the device's current configuration\n";
       } else if (read) {
@@ -316,6 +316,14 @@ int RunWrite(const GlobalOptions& globals, const WriteArgs& args) {
   DeviceRun run;
   try {
     OpenDeviceRun(run, globals);
+    // People type values in the scale they are shown in.
+    for (auto& [name, value] : values) {
+      if (auto entry = run.host.Find(name, ddc::kVariableKind)) {
+        run.host.Prepare();
+        run.host.Run(ddc::kVariableKind, Op::Attrs, name, entry->item());
+        value = Unscaled(*entry->As<HostVariableItem>(), value);
+      }
+    }
     if (!run.session->offline()) {
       // The values' own checks come first: a refused value needs no warning.
       const WritePlan plan = run.session->PlanWrites(values);

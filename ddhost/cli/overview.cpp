@@ -16,6 +16,7 @@
 #include "ddc/errors.hpp"
 #include "ddc/module.hpp"
 #include "ddhost/device.hpp"
+#include "ddhost/display.hpp"
 #include "ddhost/host.hpp"
 #include "ddhost/menu_tree.hpp"
 #include "ddhost/session.hpp"
@@ -106,11 +107,7 @@ std::string ValueText(const HostVariableItem& variable, std::string_view section
   const ddc::Variant value = variable.CurrentValue();
   const Ref<HostVariableType>& type = variable.type();
   std::string text;
-  if (type && type->code() == ddc::kFloatType && value.is_number()) {
-    text = SingleFloatText(value.to_number());
-  } else {
-    text = value.to_string();
-  }
+  text = ShownValue(variable, value);
   if (variable.unit()) {
     const std::string unit = RenderText(*variable.unit(), section);
     if (!unit.empty()) text += " " + unit;

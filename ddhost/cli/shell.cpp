@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "commands.hpp"
+#include "ddhost/display.hpp"
 #include "ddhost/menu_tree.hpp"
 #include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
@@ -352,8 +353,8 @@ class Shell {
     const ddc::Variant value = variable.CurrentValue();
     std::string text;
     const Ref<HostVariableType>& type = variable.type();
-    if (type && type->code() == ddc::kFloatType && value.is_number()) {
-      text = SingleFloatText(value.to_number());
+    if (value.is_number()) {
+      text = ShownValue(variable, value);
     } else if (value.is_text()) {
       text = "\"" + value.to_string() + "\"";
     } else {
@@ -490,7 +491,8 @@ class Shell {
     text.erase(text.find_last_not_of(" \t") + 1);
     const std::map<std::string, std::string> before = Snapshot();
     if (!run_.session->offline()) {
-      const WritePlan plan = run_.session->PlanWrites({{name, ParseValue(text)}});
+      const WritePlan plan =
+          run_.session->PlanWrites({{name, Unscaled(*Variable(name), ParseValue(text))}});
       if (!plan.problems.empty()) throw InputError(plan.problems.front());
       // The answer is the next line, typed or scripted, as for a method's dialogues.
       if (!run_.session->LoopChanging({name}).empty()) {
@@ -504,7 +506,7 @@ class Shell {
         }
       }
     }
-    run_.session->WriteAll({{name, ParseValue(text)}});
+    run_.session->WriteAll({{name, Unscaled(*Variable(name), ParseValue(text))}});
     run_.SaveOffline();
     out_ << "wrote " << name << " = " << ValueLine(*Variable(name)) << '\n';
     const std::map<std::string, std::string> after = Snapshot();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "ddhost/display.hpp"
 #include "ddhost/recorder.hpp"
 #include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
@@ -46,10 +47,7 @@ std::string ValueText(const HostVariableItem& variable, const ddc::Variant& valu
       }
     }
   }
-  if (variable.type() && variable.type()->code() == ddc::kFloatType) {
-    return SingleFloatText(value.to_number());
-  }
-  return FormatNumber(value.to_number());
+  return ShownValue(variable, value);
 }
 
 class TreeBuilder {

@@ -14,6 +14,7 @@
 
 #include "ddhost/configuration.hpp"
 #include "ddhost/device.hpp"
+#include "ddhost/display.hpp"
 #include "device_profiles.hpp"
 #include "hart/frame.hpp"
 #include "real_module.hpp"
@@ -290,6 +291,38 @@ TEST_F(DiscoveryTest, DownloadsBetweenConfigurationsConverge) {
       EXPECT_EQ(after["values"][name]["value"], entry["value"]) << name;
     }
   }
+}
+
+}  // namespace
+}  // namespace ddhost
+
+namespace ddhost {
+namespace {
+
+// Values are shown as the description formats them: scaled by the variable's factor and in its
+// display format; what a person types in that scale goes to the device unscaled.
+TEST_F(DiscoveryTest, ValuesAreShownScaledAndInTheDescriptionsFormat) {
+  struct Case {
+    const char* name;
+    ddc::Variant raw;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"SUPERVISIONOPERATIONHOURS", ddc::Variant::f64(36000), "10.00"},  // seconds shown as hours
+      {"TOTSUM2", ddc::Variant::f64(4.680722e-05), "0.000047"},          // "7.6f"
+      {"CURROUTPTIMECONST", ddc::Variant::f64(2), "2.000000"},
+      {"HMISTATELOCKING", ddc::Variant::i16(1), "1"},
+      {"tag", ddc::Variant::text("FT-101"), "FT-101"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto entry = host_.Find(c.name, ddc::kVariableKind);
+    ASSERT_TRUE(entry);
+    host_.Run(ddc::kVariableKind, Op::Attrs, c.name, entry->item());
+    EXPECT_EQ(ShownValue(*entry->As<HostVariableItem>(), c.raw), c.shown);
+  }
+  auto hours = host_.Find("SUPERVISIONOPERATIONHOURS", ddc::kVariableKind)->As<HostVariableItem>();
+  EXPECT_NEAR(Unscaled(*hours, ddc::Variant::f64(10)).to_number(), 36000, 1);
 }
 
 }  // namespace
