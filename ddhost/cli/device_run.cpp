@@ -257,7 +257,14 @@ void OpenDeviceRun(DeviceRun& run, const GlobalOptions& globals, bool keeps_stat
     run.component = LoadComponent(globals, true);
     AttachComponent(run.host, run.component);
     DeviceSession::Offline offline;
-    if (!globals.config.empty()) {
+    if (globals.config.empty()) {
+      // Without a file every variable starts at its default value, and that is what is held.
+      for (const Ref<HostItemEntry>& entry : run.host.Items()) {
+        if (entry->base().item_kind() == ddc::kVariableKind) {
+          offline.held.push_back(entry->base().name());
+        }
+      }
+    } else {
       run.offline_file = globals.config;
       for (const NamedValue& v : LoadConfig(run.offline_file, ConfigPart::ValuesAndIdentity)) {
         // Names this description does not know stay in the file untouched.

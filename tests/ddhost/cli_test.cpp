@@ -549,3 +549,16 @@ TEST_F(Cli, LanguagesRenderInEveryCommandWithEnglishAsFallback) {
   Result json = Run({"--lang", "de", "read", "--json", "HMISTATELOCKING", "--device", device});
   EXPECT_EQ(nlohmann::json::parse(json.out)["HMISTATELOCKING"]["text"], "LOCKED");
 }
+
+namespace ddhost {
+namespace {
+
+// Offline without a file starts from every variable's default value.
+TEST_F(Cli, OfflineWithoutAFileStartsFromTheDefaults) {
+  Result r = Run({"--offline", "read", "tag", "SYSUNITMASSFLOW"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("SYSUNITMASSFLOW = 0 (g/s)"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace ddhost
