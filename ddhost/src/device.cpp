@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -181,6 +182,63 @@ int MaskShift(std::int32_t mask) {
     ++shift;
   }
   return shift;
+}
+
+/// One byte group or value of a transaction on the wire, worked out once from its data items
+/// and then used to encode, to check the size and to decode.
+struct WireField {
+  enum class Kind { Constant, Value, Bits };
+  Kind kind = Kind::Constant;
+  std::uint8_t constant = 0;
+  std::string variable;
+  Wire wire;
+  /// An INDEX item: a reply must echo the value the request sent.
+  bool index = false;
+  /// Masked items sharing one byte until a mask repeats a bit already used.
+  std::vector<std::pair<std::string, std::int32_t>> bits;
+};
+
+/// The fields of the items from `first` on; nothing when an item names no variable.
+std::optional<std::vector<WireField>> LayoutOf(
+    const std::vector<Ref<HostDataItem>>& items, std::size_t first,
+    const std::function<Wire(const std::string&)>& wire_of) {
+  std::vector<WireField> fields;
+  std::int32_t used = 0;
+  bool in_group = false;
+  for (std::size_t i = first; i < items.size(); ++i) {
+    const Ref<HostDataItem>& item = items[i];
+    if (item->kind() == kConstantItem) {
+      in_group = false;
+      WireField field;
+      field.constant = static_cast<std::uint8_t>(
+          static_cast<std::uint32_t>(item->constant().to_number()) & 0xFF);
+      fields.push_back(std::move(field));
+      continue;
+    }
+    const std::string variable = VariableName(item);
+    if (variable.empty()) return std::nullopt;
+    const std::int32_t mask = item->mask();
+    if (mask != 0) {
+      if (!in_group || (used & mask) != 0) {
+        WireField field;
+        field.kind = WireField::Kind::Bits;
+        fields.push_back(std::move(field));
+        used = 0;
+      }
+      in_group = true;
+      used |= mask;
+      fields.back().bits.emplace_back(variable, mask);
+      continue;
+    }
+    in_group = false;
+    WireField field;
+    field.kind = WireField::Kind::Value;
+    field.variable = variable;
+    field.wire = wire_of(variable);
+    field.index = item->index();
+    fields.push_back(std::move(field));
+  }
+  return fields;
 }
 
 /// Routes method sends to the device. A refusal is the method's to judge, so it comes back as
@@ -601,45 +659,39 @@ CommandEngine::Reply DeviceSession::Transact(const CommandChoice& choice,
   }
   const Ref<HostTransaction> transaction = transactions[choice.transaction];
 
-  // Masked items share one byte until a mask repeats a bit already used.
-  hart::Writer out;
-  std::optional<std::uint8_t> shared;
-  std::int32_t used = 0;
-  auto flush = [&] {
-    if (shared) out.Unsigned(*shared, 1);
-    shared.reset();
-    used = 0;
+  const auto wire_of = [this](const std::string& variable) {
+    return WireOf(*Attributes(variable));
   };
-  const std::vector<Ref<HostDataItem>> request = transaction->request()->entries();
-  for (const Ref<HostDataItem>& item : request) {
-    const std::int32_t mask = item->mask();
-    if (item->kind() == kConstantItem) {
-      flush();
-      out.Unsigned(static_cast<std::uint32_t>(item->constant().to_number()) & 0xFF, 1);
-      continue;
-    }
-    const std::string variable = VariableName(item);
-    if (variable.empty()) throw DeviceError(what + ": the definition names no variable to send");
-    const ddc::Variant value = lookup(variable);
-    if (mask != 0) {
-      if (!shared || (used & mask) != 0) {
-        flush();
-        shared = 0;
+  const std::optional<std::vector<WireField>> request_layout =
+      LayoutOf(transaction->request()->entries(), 0, wire_of);
+  if (!request_layout) throw DeviceError(what + ": the definition names no variable to send");
+  hart::Writer out;
+  for (const WireField& field : *request_layout) {
+    switch (field.kind) {
+      case WireField::Kind::Constant:
+        out.Unsigned(field.constant, 1);
+        break;
+      case WireField::Kind::Bits: {
+        std::uint8_t byte = 0;
+        for (const auto& [variable, mask] : field.bits) {
+          byte |= static_cast<std::uint8_t>(
+              (static_cast<std::int32_t>(lookup(variable).to_number()) << MaskShift(mask)) & mask);
+        }
+        out.Unsigned(byte, 1);
+        break;
       }
-      *shared |= static_cast<std::uint8_t>(
-          (static_cast<std::int32_t>(value.to_number()) << MaskShift(mask)) & mask);
-      used |= mask;
-      continue;
-    }
-    flush();
-    try {
-      Encode(out, WireOf(*Attributes(variable)), value);
-    } catch (const std::exception& e) {
-      throw DeviceError(what + ": the value " + value.to_string() + " of " + variable +
-                        " cannot be sent: " + e.what());
+      case WireField::Kind::Value: {
+        const ddc::Variant value = lookup(field.variable);
+        try {
+          Encode(out, field.wire, value);
+        } catch (const std::exception& e) {
+          throw DeviceError(what + ": the value " + value.to_string() + " of " + field.variable +
+                            " cannot be sent: " + e.what());
+        }
+        break;
+      }
     }
   }
-  flush();
 
   hart::Reply reply;
   unusable_reply_.reset();
@@ -685,42 +737,17 @@ CommandEngine::Reply DeviceSession::Transact(const CommandChoice& choice,
                       reply.response_code);
   }
 
-  // The byte count is checked before anything is stored.
+  const std::optional<std::vector<WireField>> reply_layout = LayoutOf(items, first, wire_of);
+  // The current assignment selects no variable for an item (a dynamic-variable slot without
+  // that member): its size is unknown, so the data stays undecoded.
+  if (!reply_layout) return {reply.response_code, reply.device_status, false, {}};
   std::size_t expected = 0;
-  std::vector<std::optional<Wire>> wires;
-  {
-    std::int32_t group_used = 0;
-    bool in_group = false;
-    for (std::size_t i = first; i < items.size(); ++i) {
-      const Ref<HostDataItem>& item = items[i];
-      const std::int32_t mask = item->mask();
-      if (item->kind() != kConstantItem && mask != 0) {
-        if (!in_group || (group_used & mask) != 0) {
-          ++expected;
-          group_used = 0;
-        }
-        in_group = true;
-        group_used |= mask;
-        wires.emplace_back();
-        continue;
-      }
-      in_group = false;
-      if (item->kind() == kConstantItem) {
-        ++expected;
-        wires.emplace_back();
-        continue;
-      }
-      const std::string variable = VariableName(item);
-      if (variable.empty()) {
-        // The current assignment selects no variable for this item (a dynamic-variable slot
-        // without that member): its size is unknown, so the data stays undecoded.
-        return {reply.response_code, reply.device_status};
-      }
-      wires.push_back(WireOf(*Attributes(variable)));
-      expected += static_cast<std::size_t>(wires.back()->bytes);
-    }
+  for (const WireField& field : *reply_layout) {
+    expected +=
+        field.kind == WireField::Kind::Value ? static_cast<std::size_t>(field.wire.bytes) : 1;
   }
-  // Devices of later protocol revisions append fields; a master ignores what it does not know.
+  // The byte count is checked before anything is stored. Devices of later protocol revisions
+  // append fields; a master ignores what it does not know.
   if (reply.data.size() < expected) {
     unusable_reply_ = "the reply carries " + std::to_string(reply.data.size()) +
                       " data bytes, fewer than the " + std::to_string(expected) +
@@ -728,28 +755,40 @@ CommandEngine::Reply DeviceSession::Transact(const CommandChoice& choice,
     throw DeviceError(what + ": " + *unusable_reply_);
   }
   hart::Reader in(std::span<const std::uint8_t>(reply.data.data(), expected));
-  std::optional<std::uint8_t> byte;
-  std::int32_t group_used = 0;
   std::vector<std::pair<std::string, ddc::Variant>> values;
   try {
-    for (std::size_t i = first; i < items.size(); ++i) {
-      const Ref<HostDataItem>& item = items[i];
-      const std::int32_t mask = item->mask();
-      if (item->kind() != kConstantItem && mask != 0) {
-        if (!byte || (group_used & mask) != 0) {
-          byte = static_cast<std::uint8_t>(in.Unsigned(1));
-          group_used = 0;
+    for (const WireField& field : *reply_layout) {
+      switch (field.kind) {
+        case WireField::Kind::Constant: {
+          // A constant the definition fixes (a sub-index) that comes back otherwise means the
+          // reply is about something else.
+          const auto byte = static_cast<std::uint8_t>(in.Unsigned(1));
+          if (byte != field.constant) {
+            unusable_reply_ = "the reply carries " + std::to_string(byte) + " where its " +
+                              "definition fixes " + std::to_string(field.constant);
+            throw DeviceError(what + ": " + *unusable_reply_);
+          }
+          break;
         }
-        group_used |= mask;
-        values.emplace_back(VariableName(item), IntegerVariant((*byte & mask) >> MaskShift(mask)));
-        continue;
+        case WireField::Kind::Bits: {
+          const auto byte = static_cast<std::uint8_t>(in.Unsigned(1));
+          for (const auto& [variable, mask] : field.bits) {
+            values.emplace_back(variable, IntegerVariant((byte & mask) >> MaskShift(mask)));
+          }
+          break;
+        }
+        case WireField::Kind::Value: {
+          ddc::Variant value = Decode(in, field.wire);
+          // An index that comes back otherwise means the reply is about another parameter.
+          if (field.index && !(value.to_number() == lookup(field.variable).to_number())) {
+            unusable_reply_ = "the reply is for " + field.variable + " = " + value.to_string() +
+                              ", the request asked for " + lookup(field.variable).to_string();
+            throw DeviceError(what + ": " + *unusable_reply_);
+          }
+          values.emplace_back(field.variable, std::move(value));
+          break;
+        }
       }
-      byte.reset();
-      if (item->kind() == kConstantItem) {
-        in.Unsigned(1);
-        continue;
-      }
-      values.emplace_back(VariableName(item), Decode(in, *wires[i - first]));
     }
   } catch (const hart::DecodeError& e) {
     unusable_reply_ = std::string("the reply cannot be decoded: ") + e.what();
@@ -761,7 +800,7 @@ CommandEngine::Reply DeviceSession::Transact(const CommandChoice& choice,
     if (fetched_set_.insert(name).second) fetched_.push_back(name);
     if (filled) filled->push_back(name);
   }
-  return {reply.response_code, reply.device_status};
+  return {reply.response_code, reply.device_status, false, {}};
 }
 
 void DeviceSession::Connect(std::optional<std::uint8_t> polling_address,

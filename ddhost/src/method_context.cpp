@@ -252,7 +252,7 @@ void HostMethodContext::PromptValue(const std::string& prompt, const ddc::Varian
   const std::string line = PromptLine(*variable, name, offered);
   std::string question = prompt;
   for (;;) {
-    std::optional<std::string> input = session.ui->Prompt(question, line);
+    std::optional<std::string> input = session.ui->Ask({question, name, line});
     if (!input) {
       // The method learns of the abort from IsAborted and ends itself; its variable keeps its
       // value.

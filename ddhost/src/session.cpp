@@ -128,6 +128,11 @@ std::optional<std::string> TerminalUi::Prompt(const std::string& prompt,
   return ReadAnswer();
 }
 
+std::optional<std::string> TerminalUi::Ask(const Question& question) {
+  out_ << question.prompt << "\n" << question.description << " (type a and Enter to abort): ";
+  return ReadAnswer();
+}
+
 std::string PlainResponseText(std::int32_t command, std::int32_t code) {
   return "command " + std::to_string(command) + ": response code " + std::to_string(code);
 }

@@ -41,6 +41,7 @@ class AlteringLink final : public hart::Link {
       for (const auto& [offset, value] : identity) reply.data.at(offset) = value;
       if (cut_identify) reply.data.resize(6);
     }
+    if (poke && poke->command == asked.command) reply.data.at(poke->offset) = poke->value;
     reply.data.insert(reply.data.end(), trailing, 0xA5);
     return hart::EncodeFrame(reply);
   }
@@ -50,6 +51,13 @@ class AlteringLink final : public hart::Link {
   std::vector<std::pair<std::size_t, std::uint8_t>> identity;
   std::size_t trailing = 0;
   bool cut_identify = false;
+  /// One byte of every reply to a command set to a value.
+  struct Poke {
+    int command;
+    std::size_t offset;
+    std::uint8_t value;
+  };
+  std::optional<Poke> poke;
 
  private:
   sim::DeviceLink link_;
@@ -136,7 +144,9 @@ TEST_F(DiscoveryTest, RequestsFetchOnlyWhatTheirRulesRead) {
     Open(Device());
     link_->commands.clear();
     c.request(*session_);
-    if (!c.commands.empty()) EXPECT_EQ(link_->commands, c.commands);
+    if (!c.commands.empty()) {
+      EXPECT_EQ(link_->commands, c.commands);
+    }
   }
   // The write: the lock is read once, the code written and read back, the value written; no
   // value is fetched twice.
@@ -191,6 +201,19 @@ TEST_F(DiscoveryTest, BytesBeyondADefinitionAreIgnoredAndTooFewAreAnError) {
   EXPECT_TRUE(report.failed.empty()) << report.failed.front().second;
   EXPECT_EQ(Value("tag").to_string(), device->State().tag);
   EXPECT_EQ(Value("device_id").to_number(), sim::kDeviceId);
+
+  // A parameter reply must echo the parameter number asked for; one about another parameter
+  // would land in the wrong variable.
+  link_->trailing = 0;
+  link_->poke = AlteringLink::Poke{174, 3, 0x01};
+  try {
+    session_->Read({"CURROUTPTIMECONST"});
+    ADD_FAILURE() << "a reply for another parameter was used";
+  } catch (const DeviceError& e) {
+    EXPECT_NE(std::string(e.what()).find("the reply is for varIdx11 = "), std::string::npos)
+        << e.what();
+  }
+  link_->poke.reset();
 
   // A polling scan tells a device whose answer cannot be used apart from silence.
   session_ = std::make_unique<DeviceSession>(host_, link_ = std::make_shared<AlteringLink>(device));

@@ -41,6 +41,17 @@ class MethodUi {
   virtual bool AbortRequested() const { return false; }
   /// Whether a person answers, who can be asked again after a wrong answer.
   virtual bool Interactive() const { return false; }
+
+  /// A value prompt with what people need to answer it: the variable's label, unit, range and
+  /// the value the method offers. Without an override it is Prompt with the variable's name.
+  struct Question {
+    std::string prompt;
+    std::string variable;
+    std::string description;
+  };
+  virtual std::optional<std::string> Ask(const Question& question) {
+    return Prompt(question.prompt, question.variable);
+  }
 };
 
 /// Answers prompts from a queue of prepared inputs and keeps a transcript of the dialogue.
@@ -68,6 +79,7 @@ class TerminalUi final : public MethodUi {
                                     const std::string& variable) override;
   bool AbortRequested() const override { return abort_requested_; }
   bool Interactive() const override { return true; }
+  std::optional<std::string> Ask(const Question& question) override;
 
  private:
   /// The next line without its line end; nothing when it asks to abort or the input has ended.
@@ -91,7 +103,7 @@ class CommandEngine {
     /// The device refused the command with an error-class response code; `text` says why in
     /// the session's language.
     bool refused = false;
-    std::string text;
+    std::string text{};
   };
   using ValueLookup = std::function<ddc::Variant(const std::string&)>;
 
