@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
 
   GlobalOptions globals;
   app.add_option("--module", globals.module,
-                 "The component module to load (default: " DDHOST_DEFAULT_MODULE " beside ddhost)")
+                 "The component module to load (default: " DDHOST_DEFAULT_MODULE
+                 " beside ddhost, else in the module folder " DDHOST_MODULE_DIR
+                 " relative to ddhost)")
       ->type_name("PATH");
   app.add_option("--device", globals.device, "The device to talk to (default: the simulator)")
       ->type_name("URI");
