@@ -79,11 +79,13 @@ set(CPACK_PACKAGE_VENDOR "Corvane 80 device-description project")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Corvane 80 HART device description and the ddhost reference host")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "The device-description component of the Coriolis flowmeter Corvane 80 (a loadable module), "
     "the platform runtime that hosts and modules share, its headers with a CMake and a pkg-config "
     "package, and ddhost, a host that reads, writes and configures the device over HART "
     "(HART-IP, a serial HART modem, or the built-in simulated device).")
+# The package carries the programs without their debugging information.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -156,6 +157,38 @@ TEST_F(Cli, BadInputExitsTwoWithAMessageAndNoOutput) {
     Result r = Run(c.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// A copy of the module whose version record names another interface version: the host must
+// refuse it before it asks the module for anything.
+TEST_F(Cli, AModuleOfAnotherInterfaceVersionIsRefused) {
+  std::ifstream in(kModule, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The record's string: u16 key length, the key, u16 value length 1, the value "1".
+  const std::string key = "DdcInterfaceVersion";
+  const std::string entry = key + std::string("\x01\x00", 2) + "1";
+  // The debug information may hold a copy of the resource table: every copy is changed.
+  std::size_t copies = 0;
+  for (std::size_t at = bytes.find(entry); at != std::string::npos;
+       at = bytes.find(entry, at + 1), ++copies) {
+    bytes[at + entry.size() - 1] = '7';
+  }
+  ASSERT_GT(copies, 0u) << "the module's version record names no interface version";
+  const fs::path other = dir_ / "other_version.so";
+  std::ofstream(other, std::ios::binary) << bytes;
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--module", other.string(), "info"},
+        {"--module", other.string(), "read", "tag"}}) {
+    SCOPED_TRACE(args.back());
+    Result r = Run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "ddhost: " + other.string() +
+                         ": the module was built for interface version 7, but this host speaks "
+                         "interface version 1; use a module built for version 1, or a host built "
+                         "for version 7; choose the module with --module PATH\n");
     EXPECT_EQ(r.out, "");
   }
 }
