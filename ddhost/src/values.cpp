@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ddc/errors.hpp"
 #include "ddc/host/variable.hpp"
 
 namespace ddhost {
@@ -140,6 +141,13 @@ std::optional<std::string> Utf8ToLatin1(std::string_view text) {
     at += length;
   }
   return out;
+}
+
+bool IsUsersMistake(const std::exception& failure) {
+  return dynamic_cast<const InputError*>(&failure) ||
+         dynamic_cast<const ddc::ModuleError*>(&failure) ||
+         dynamic_cast<const ddc::RegistryError*>(&failure) ||
+         dynamic_cast<const ddc::ResourceError*>(&failure);
 }
 
 ddc::Variant ParseValue(std::string_view text) {

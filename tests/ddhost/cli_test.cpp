@@ -195,10 +195,12 @@ TEST_F(Cli, AModuleOfAnotherInterfaceVersionIsRefused) {
 
 TEST_F(Cli, AMalformedServiceAccessCodeSettingIsRefusedWithoutShowingIt) {
   const std::string message =
-      "ddhost: the setting CV80_SERVICE_ACCESS_CODE is not a service access code; it must be "
-      "exactly four decimal digits (0-9). Set it to the device's four-digit code, or unset it to "
-      "use the built-in code\n";
-  for (const char* given : {"12345", "123", "98a7", " 4321", "4321 ", "-123", ""}) {
+      "ddhost: the setting CV80_SERVICE_ACCESS_CODE is not a usable service access code; it must "
+      "be exactly four decimal digits (0-9), and not 0001 or 0002, which a download writes to "
+      "lock the device. Set it to the device's four-digit code, or unset it to use the built-in "
+      "code\n";
+  // 0001 and 0002 are the codes that lock the device at the end of a download.
+  for (const char* given : {"12345", "123", "98a7", " 4321", "4321 ", "-123", "", "0001", "0002"}) {
     SCOPED_TRACE(std::string("\"") + given + "\"");
     // Before anything else: not even the help is given, nor a module looked for.
     for (const std::vector<std::string>& args :
@@ -207,7 +209,8 @@ TEST_F(Cli, AMalformedServiceAccessCodeSettingIsRefusedWithoutShowingIt) {
       EXPECT_EQ(r.status, 2);
       EXPECT_EQ(r.err, message);
       EXPECT_EQ(r.out, "");
-      if (*given != '\0') {
+      // The message names the locking codes as a rule, never the value that was given.
+      if (*given != '\0' && message.find(given) == std::string::npos) {
         EXPECT_EQ(r.err.find(given), std::string::npos);
       }
     }

@@ -21,6 +21,11 @@ class InputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// Whether a failure is the user's to mend (exit status 2): input they gave, or a module or
+/// registry file they chose that cannot be used. A host operation's failure (ddc::HostError, a
+/// null object among them) can only come from a fault of the component or of ddhost itself.
+bool IsUsersMistake(const std::exception& failure);
+
 /// A value given on the command line or in a configuration file: an integer (16-bit when it
 /// fits, else 32-bit), else a finite floating-point number, else the text as it is.
 ddc::Variant ParseValue(std::string_view text);
