@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace ddc {
 
@@ -224,6 +225,30 @@ void Module::UnregisterServer() const {
 
 ResourceTable Module::Resources() const {
   return ResourceTable::FromModuleFile(path_);
+}
+
+void RequireInterfaceVersion(const Module& module) {
+  const std::string name = module.Path().string();
+  const std::string wanted = std::to_string(kInterfaceVersion);
+  std::optional<std::string> given;
+  try {
+    given = module.Resources().Version().String(kInterfaceVersionKey);
+  } catch (const ResourceError&) {
+    // No readable version record: the module names no version either.
+  }
+  if (!given) {
+    throw ModuleError(name + ": the module names no interface version (its version record has no " +
+                      std::string(kInterfaceVersionKey) +
+                      "), so it was not built for this host's "
+                      "interface version " +
+                      wanted + "; use a module built for version " + wanted);
+  }
+  if (*given != wanted) {
+    throw ModuleError(name + ": the module was built for interface version " + *given +
+                      ", but this host speaks interface version " + wanted +
+                      "; use a module built for version " + wanted +
+                      ", or a host built for version " + *given);
+  }
 }
 
 }  // namespace ddc

@@ -121,7 +121,9 @@ CV80_METHOD_BODY(PostDownload) {
   }
   if (run->GetLong("HMISTATELOCKING_BACKUP") == kLocked) {
     // Any code but the private one locks.
-    run->PutLong("HMIACCESSCODE", run->GetLong("HMIPRIVATECODE") == 1 ? 2 : 1);
+    run->PutLong("HMIACCESSCODE", run->GetLong("HMIPRIVATECODE") == kLockingCodes[0]
+                                      ? kLockingCodes[1]
+                                      : kLockingCodes[0]);
     if (!Transfer(run, kAccessCode, kWriteParameter)) return;
   }
   (void)Transfer(run, kLockState, kReadParameter);

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "ddc/module.hpp"
 #include "ddc/resources.hpp"
 #include "frame/identity.hpp"
 #include "resources/icons.hpp"
@@ -27,6 +28,9 @@ std::vector<std::uint8_t> BuildTable() {
   for (const VersionString& s : kVersionStrings) {
     version.strings.emplace_back(std::string(s.key), std::string(s.value));
   }
+  // Hosts refuse a module whose interface version is not theirs.
+  version.strings.emplace_back(std::string(ddc::kInterfaceVersionKey),
+                               std::to_string(ddc::kInterfaceVersion));
 
   ddc::ResourceTableBuilder builder;
   builder.Add(ddc::ResourceType::Icon, kManufacturerIconId, ddc::kLangEnglishUS,

@@ -32,7 +32,7 @@ inline constexpr EnumDef kManufacturerCodes[] = {
     {14, "Delta"},
     {15, "Dieterich Standard"},
     {16, "Dohrmann"},
-    {17, "Endress+Hauser"},
+    {17, "Manufacturer 17"},
     {18, "Elsag Bailey"},
     {19, "Fisher Controls"},
     {20, "Foxboro"},

@@ -399,7 +399,10 @@ fs::path DefaultModulePath() {
   std::error_code error;
   fs::path exe = fs::read_symlink("/proc/self/exe", error);
   fs::path folder = error ? fs::current_path(error) : exe.parent_path();
-  return folder / DDHOST_DEFAULT_MODULE;
+  // A build keeps the module beside ddhost; an installed tree keeps it in its module folder.
+  fs::path beside = folder / DDHOST_DEFAULT_MODULE;
+  if (fs::exists(beside, error)) return beside;
+  return (folder / DDHOST_MODULE_DIR / DDHOST_DEFAULT_MODULE).lexically_normal();
 }
 
 int RunInfo(const GlobalOptions& globals, bool json) {

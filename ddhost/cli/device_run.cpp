@@ -48,7 +48,9 @@ sim::DeviceState Configuration(sim::DeviceState state) {
 
 std::shared_ptr<ddc::Module> LoadModule(const GlobalOptions& globals) {
   try {
-    return ddc::Module::Load(ModulePath(globals));
+    std::shared_ptr<ddc::Module> module = ddc::Module::Load(ModulePath(globals));
+    ddc::RequireInterfaceVersion(*module);
+    return module;
   } catch (const ddc::ModuleError& e) {
     throw ddc::ModuleError(std::string(e.what()) + "; choose the module with --module PATH");
   }

@@ -21,19 +21,14 @@ void AddValueOptions(CLI::App* command, ValueOptions& values) {
       ->type_name("FILE");
 }
 
-bool IsUsageError(const std::exception& e) {
-  return dynamic_cast<const ddhost::InputError*>(&e) || dynamic_cast<const ddc::ModuleError*>(&e) ||
-         dynamic_cast<const ddc::RegistryError*>(&e) ||
-         dynamic_cast<const ddc::ResourceError*>(&e) || dynamic_cast<const ddc::HostError*>(&e);
-}
-
 // A malformed code would let methods and the simulated device disagree about the lock state, so
 // ddhost does not start with one. The message leaves the given value out: it is a secret.
 bool ServiceAccessCodeUsable() {
   if (cv80::ConfiguredServiceAccessCode()) return true;
   std::cerr << "ddhost: the setting " << cv80::kServiceAccessCodeSetting
-            << " is not a service access code; it must be exactly four decimal digits (0-9). Set "
-               "it to the device's four-digit code, or unset it to use the built-in code\n";
+            << " is not a usable service access code; it must be exactly four decimal digits "
+               "(0-9), and not 0001 or 0002, which a download writes to lock the device. Set it "
+               "to the device's four-digit code, or unset it to use the built-in code\n";
   return false;
 }
 
@@ -51,7 +46,9 @@ int main(int argc, char** argv) {
 
   GlobalOptions globals;
   app.add_option("--module", globals.module,
-                 "The component module to load (default: " DDHOST_DEFAULT_MODULE " beside ddhost)")
+                 "The component module to load (default: " DDHOST_DEFAULT_MODULE
+                 " beside ddhost, else in the module folder " DDHOST_MODULE_DIR
+                 " relative to ddhost)")
       ->type_name("PATH");
   app.add_option("--device", globals.device, "The device to talk to (default: the simulator)")
       ->type_name("URI");
@@ -263,10 +260,15 @@ int main(int argc, char** argv) {
     if (*list) return RunList(list_json);
     return RunOverview(globals);
   } catch (const std::exception& e) {
-    // Bad input, an unusable module or registry, and a host refusal are the user's to mend.
-    if (IsUsageError(e)) {
+    if (ddhost::IsUsersMistake(e)) {
       std::cerr << "ddhost: " << e.what() << '\n';
       return kExitUsage;
+    }
+    if (dynamic_cast<const ddc::HostError*>(&e)) {
+      std::cerr << "ddhost: the component's request failed: " << e.what()
+                << "; this is a fault of the module or of ddhost, not of what was given: "
+                   "report it with the command line\n";
+      return kExitDevice;
     }
     std::cerr << "ddhost: unexpected failure: " << e.what() << '\n';
     return kExitDevice;

@@ -87,9 +87,24 @@ bool SameValue(const ddc::Variant& a, const ddc::Variant& b) {
   return a.empty() && b.empty();
 }
 
+/// A value as the file keeps it. JSON carries UTF-8 only: a device text with other bytes is
+/// kept as {"latin1": ...}, so that a later download writes the bytes that were read.
+Json StoredValue(const ddc::Variant& value) {
+  if (value.is_text() && !IsUtf8(value.as_text())) {
+    return {{kLatin1Key, Latin1ToUtf8(value.as_text())}};
+  }
+  return VariantJson(value);
+}
+
 /// A raw value of the file; nothing for JSON that no variable can hold.
 std::optional<ddc::Variant> RawValue(const Json& raw) {
   if (raw.is_string()) return ddc::Variant::text(raw.get<std::string>());
+  if (raw.is_object() && raw.size() == 1 && raw.contains(kLatin1Key) &&
+      raw[kLatin1Key].is_string()) {
+    std::optional<std::string> bytes = Utf8ToLatin1(raw[kLatin1Key].get<std::string>());
+    if (bytes) return ddc::Variant::text(*bytes);
+    return std::nullopt;
+  }
   if (raw.is_number()) {
     if (raw.is_number_float() && !std::isfinite(raw.get<double>())) return std::nullopt;
     return ParseValue(raw.dump());
@@ -209,7 +224,7 @@ Json Upload(DeviceSession& session, const Ref<ddc::IKernelInformation>& info,
 
   Json device = Json::object();
   for (const char* name : kIdentityVariables) {
-    device[name] = VariableOf(host, name) ? VariantJson(CurrentValue(host, name)) : Json();
+    device[name] = VariableOf(host, name) ? StoredValue(CurrentValue(host, name)) : Json();
   }
   const Json component = ComponentJson(info);
   Json values = Json::object();
@@ -218,7 +233,7 @@ Json Upload(DeviceSession& session, const Ref<ddc::IKernelInformation>& info,
     Ref<HostVariableItem> variable = VariableOf(host, name);
     const ddc::Variant value = variable->CurrentValue();
     std::optional<std::string> text = EnglishValueText(*variable, value);
-    values[name] = {{"value", VariantJson(value)}, {"text", text ? Json(*text) : Json()}};
+    values[name] = {{"value", StoredValue(value)}, {"text", text ? Json(*text) : Json()}};
   }
   return {{"format", kConfigurationFormat},
           {"version", kConfigurationVersion},
@@ -231,34 +246,40 @@ Json Upload(DeviceSession& session, const Ref<ddc::IKernelInformation>& info,
           {"values", values}};
 }
 
-void WriteConfigurationFile(const Json& doc, const fs::path& file) {
+void WriteConfigurationFile(const Json& doc, const fs::path& file, std::string_view option) {
   const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  const std::string remedy = "choose a writable file with " + std::string(option);
   std::string pattern = file.string() + ".XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
     throw InputError("cannot create a file beside " + file.string() + " (" + std::strerror(errno) +
-                     "); choose a writable folder with -o FILE");
+                     "); " + remedy);
   }
   const fs::path temporary = pattern;
-  bool ok = true;
+  // The reason of the first step that failed: a later step must not replace it.
+  int failure = 0;
   std::size_t written = 0;
-  while (ok && written < text.size()) {
+  while (failure == 0 && written < text.size()) {
     const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) written += static_cast<std::size_t>(n);
+    if (n <= 0) {
+      failure = n < 0 ? errno : EIO;
+    } else {
+      written += static_cast<std::size_t>(n);
+    }
   }
-  const int saved_errno = errno;
   // mkstemp makes the file private; a configuration is no secret.
-  ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  std::error_code error;
-  if (ok) fs::rename(temporary, file, error);
-  if (!ok || error) {
-    fs::remove(temporary, error);
+  if (failure == 0 && ::fchmod(fd, 0644) != 0) failure = errno;
+  if (failure == 0 && ::fsync(fd) != 0) failure = errno;
+  if (::close(fd) != 0 && failure == 0) failure = errno;
+  std::error_code renamed;
+  if (failure == 0) fs::rename(temporary, file, renamed);
+  if (failure != 0 || renamed) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
     throw InputError("cannot write " + file.string() + " (" +
-                     (ok ? error.message() : std::string(std::strerror(saved_errno))) +
-                     "); choose a writable file with -o FILE");
+                     (failure != 0 ? std::string(std::strerror(failure)) : renamed.message()) +
+                     "); " + remedy);
   }
 }
 
@@ -275,7 +296,7 @@ void UpdateConfigurationFile(Host& host, const std::vector<std::string>& names,
     if (!variable) continue;
     const ddc::Variant value = variable->CurrentValue();
     if (device.is_object() && device.contains(name)) {
-      device[name] = VariantJson(value);
+      device[name] = StoredValue(value);
       continue;
     }
     // The enumeration texts follow the configuration: ask for them under the current values.
@@ -283,11 +304,11 @@ void UpdateConfigurationFile(Host& host, const std::vector<std::string>& names,
     const bool described =
         !host.Run(ddc::kVariableKind, Op::Attrs, name, variable->entry()->item()).error;
     std::optional<std::string> text = described ? EnglishValueText(*variable, value) : std::nullopt;
-    values[name] = {{"value", VariantJson(value)}, {"text", text ? Json(*text) : Json()}};
+    values[name] = {{"value", StoredValue(value)}, {"text", text ? Json(*text) : Json()}};
   }
   if (device.is_null()) doc->erase("device");
   (*doc)["modified"] = IsoTimeNow();
-  WriteConfigurationFile(*doc, file);
+  WriteConfigurationFile(*doc, file, "--config FILE");
 }
 
 DownloadPlan PlanDownload(DeviceSession& session, const Ref<ddc::IKernelInformation>& info,
@@ -354,8 +375,12 @@ DownloadPlan PlanDownload(DeviceSession& session, const Ref<ddc::IKernelInformat
       const Json raw = entry.is_object() && entry.contains("value") ? entry["value"] : entry;
       std::optional<ddc::Variant> value = RawValue(raw);
       if (!value) {
-        plan.problems.push_back(name + ": the value " + raw.dump() +
-                                " is neither a number nor a text");
+        plan.problems.push_back(
+            name + ": the value " + raw.dump() +
+            (raw.is_object() && raw.contains(kLatin1Key)
+                 ? " is a Latin-1 text with a character beyond U+00FF; give it characters U+0000 "
+                   "to U+00FF only"
+                 : " is neither a number nor a text"));
         continue;
       }
       given.push_back({name, *value});

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ddc/errors.hpp"
 #include "ddc/host/variable.hpp"
 
 namespace ddhost {
@@ -61,12 +62,93 @@ ddc::Variant FromJson(const nlohmann::json& raw, const std::filesystem::path& fi
   }
   if (raw.is_number_float()) return ddc::Variant::f64(raw.get<double>());
   if (raw.is_string()) return ddc::Variant::text(raw.get<std::string>());
+  if (raw.is_object() && raw.size() == 1 && raw.contains(kLatin1Key) &&
+      raw[kLatin1Key].is_string()) {
+    if (auto bytes = Utf8ToLatin1(raw[kLatin1Key].get<std::string>())) {
+      return ddc::Variant::text(*bytes);
+    }
+    throw InputError("configuration " + file.string() + ": the value of \"" + name +
+                     "\" is a Latin-1 text with a character beyond U+00FF; give it characters "
+                     "U+0000 to U+00FF only, or write it as a plain text");
+  }
   throw InputError("configuration " + file.string() + ": the value of \"" + name + "\" is " +
                    std::string(raw.type_name()) +
                    "; give a number or a text, or an object with \"value\"");
 }
 
 }  // namespace
+
+namespace {
+
+// The length of the UTF-8 sequence that starts at text[at] and the character it holds; 0 when
+// the sequence is malformed, overlong, a surrogate or beyond U+10FFFF.
+std::pair<std::size_t, char32_t> Utf8Character(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return {1, lead};
+  std::size_t length = 0;
+  char32_t value = 0;
+  char32_t least = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, value = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, value = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, value = lead & 0x07, least = 0x10000;
+  } else {
+    return {0, 0};
+  }
+  if (at + length > text.size()) return {0, 0};
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return {0, 0};
+    value = (value << 6) | (byte(at + i) & 0x3F);
+  }
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {0, 0};
+  return {length, value};
+}
+
+}  // namespace
+
+bool IsUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = Utf8Character(text, at).first;
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+std::string Latin1ToUtf8(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (byte >> 6));
+      out += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> Utf8ToLatin1(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto [length, value] = Utf8Character(text, at);
+    if (length == 0 || value > 0xFF) return std::nullopt;
+    out += static_cast<char>(value);
+    at += length;
+  }
+  return out;
+}
+
+bool IsUsersMistake(const std::exception& failure) {
+  return dynamic_cast<const InputError*>(&failure) ||
+         dynamic_cast<const ddc::ModuleError*>(&failure) ||
+         dynamic_cast<const ddc::RegistryError*>(&failure) ||
+         dynamic_cast<const ddc::ResourceError*>(&failure);
+}
 
 ddc::Variant ParseValue(std::string_view text) {
   if (auto number = ParseNumber(text)) return *number;

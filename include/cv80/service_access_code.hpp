@@ -6,6 +6,7 @@
 // Its value is never printed or logged.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -19,13 +20,21 @@ inline constexpr const char* kServiceAccessCodeSetting = "CV80_SERVICE_ACCESS_CO
 /// The code without the setting: four decimal digits.
 inline constexpr std::int32_t kDefaultServiceAccessCode = 7315;
 
-/// A service access code is four decimal digits.
+/// The codes with which the end of a download locks the device again: any code but the private
+/// one locks, and it writes the first of these, or the second when the private code is the first.
+/// A service access code equal to one of them would open service access instead of locking.
+inline constexpr std::array<std::int32_t, 2> kLockingCodes = {1, 2};
+
+/// A service access code is four decimal digits, and none of the locking codes.
 inline std::optional<std::int32_t> ParseServiceAccessCode(std::string_view text) {
   if (text.size() != 4) return std::nullopt;
   std::int32_t code = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
     code = code * 10 + (c - '0');
+  }
+  for (std::int32_t locking : kLockingCodes) {
+    if (code == locking) return std::nullopt;
   }
   return code;
 }

@@ -71,6 +71,20 @@ class DDC_API ModuleLock {
 /// The full path of the loaded module that contains address.
 DDC_API std::filesystem::path ModulePathOf(const void* address);
 
+/// The version of the interface between a host and the modules it loads: the object model, the
+/// host interfaces and IDDDataModel / IKernelInformation as this folder declares them. Raised
+/// whenever a change to them would break a module built against the old headers.
+inline constexpr int kInterfaceVersion = 1;
+/// The version-record string in which a module names the interface version it was built for.
+inline constexpr std::string_view kInterfaceVersionKey = "DdcInterfaceVersion";
+
+class Module;
+
+/// Checks that a module was built for this interface version; a host calls it right after
+/// Module::Load, before it asks the module for anything. Throws ModuleError that names both
+/// versions when the module names another one, and says so when it names none.
+DDC_API void RequireInterfaceVersion(const Module& module);
+
 /// A loaded module. Unloaded when the last holder lets go and the module agrees to unload.
 class DDC_API Module {
  public:

@@ -31,6 +31,63 @@ inline ddc::Variant F64(double v) {
   return ddc::Variant::f64(v);
 }
 
+/// The lines that differ between two texts, as a diff: "-" for lines only in `from`, "+" for
+/// lines only in `to`, with two lines of context around each change and the line numbers of `from`.
+inline std::string LineDiff(const std::vector<std::string>& from,
+                            const std::vector<std::string>& to) {
+  // Longest common subsequence, from the ends, so the walk below goes forward.
+  const std::size_t n = from.size(), m = to.size();
+  std::vector<std::vector<std::size_t>> common(n + 1, std::vector<std::size_t>(m + 1, 0));
+  for (std::size_t i = n; i-- > 0;) {
+    for (std::size_t j = m; j-- > 0;) {
+      common[i][j] = from[i] == to[j] ? common[i + 1][j + 1] + 1
+                                      : std::max(common[i + 1][j], common[i][j + 1]);
+    }
+  }
+  struct Step {
+    char mark;
+    std::size_t line;  // in `from` (for '+', the line before which it goes)
+    const std::string* text;
+  };
+  std::vector<Step> steps;
+  std::size_t i = 0, j = 0;
+  while (i < n || j < m) {
+    if (i < n && j < m && from[i] == to[j]) {
+      steps.push_back({' ', i, &from[i]}), ++i, ++j;
+    } else if (i < n && (j == m || common[i + 1][j] >= common[i][j + 1])) {
+      steps.push_back({'-', i, &from[i]}), ++i;
+    } else {
+      steps.push_back({'+', i, &to[j]}), ++j;
+    }
+  }
+  constexpr std::size_t kContext = 2;
+  std::string out;
+  std::size_t shown_to = 0;  // steps before this one are already shown
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    if (steps[k].mark == ' ') continue;
+    std::size_t begin = k > kContext ? k - kContext : 0;
+    if (begin < shown_to) begin = shown_to;
+    if (begin > shown_to || shown_to == 0) {
+      out += "@@ line " + std::to_string(steps[begin].line + 1) + "\n";
+    }
+    // The hunk runs on through further changes until kContext unchanged lines follow the last.
+    std::size_t end = k + 1;
+    for (std::size_t context = 0; end < steps.size(); ++end) {
+      if (steps[end].mark != ' ') {
+        context = 0;
+      } else if (context++ == kContext) {
+        break;
+      }
+    }
+    for (std::size_t s = begin; s < end; ++s) {
+      out += std::string(1, steps[s].mark) + " " + *steps[s].text + "\n";
+    }
+    shown_to = end;
+    k = end - 1;
+  }
+  return out;
+}
+
 /// Compares trace lines with the golden file tests/component/FAMILY/golden/NAME.trace;
 /// UPDATE_GOLDEN=1 in the environment rewrites the file instead.
 inline void ExpectGolden(const std::string& name, const std::vector<std::string>& lines,
@@ -46,8 +103,10 @@ inline void ExpectGolden(const std::string& name, const std::vector<std::string>
   ASSERT_TRUE(in) << "missing " << path;
   std::vector<std::string> golden;
   for (std::string line; std::getline(in, line);) golden.push_back(line);
-  ASSERT_EQ(lines.size(), golden.size()) << path;
-  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], golden[i]) << "line " << i + 1;
+  if (lines != golden) {
+    ADD_FAILURE() << path.string() << " differs (- golden, + this run):\n"
+                  << LineDiff(golden, lines);
+  }
 }
 
 /// The tagged sections of a LocalizedText, in order.

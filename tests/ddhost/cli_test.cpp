@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -160,12 +161,46 @@ TEST_F(Cli, BadInputExitsTwoWithAMessageAndNoOutput) {
   }
 }
 
+// A copy of the module whose version record names another interface version: the host must
+// refuse it before it asks the module for anything.
+TEST_F(Cli, AModuleOfAnotherInterfaceVersionIsRefused) {
+  std::ifstream in(kModule, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The record's string: u16 key length, the key, u16 value length 1, the value "1".
+  const std::string key = "DdcInterfaceVersion";
+  const std::string entry = key + std::string("\x01\x00", 2) + "1";
+  // The debug information may hold a copy of the resource table: every copy is changed.
+  std::size_t copies = 0;
+  for (std::size_t at = bytes.find(entry); at != std::string::npos;
+       at = bytes.find(entry, at + 1), ++copies) {
+    bytes[at + entry.size() - 1] = '7';
+  }
+  ASSERT_GT(copies, 0u) << "the module's version record names no interface version";
+  const fs::path other = dir_ / "other_version.so";
+  std::ofstream(other, std::ios::binary) << bytes;
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--module", other.string(), "info"},
+        {"--module", other.string(), "read", "tag"}}) {
+    SCOPED_TRACE(args.back());
+    Result r = Run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "ddhost: " + other.string() +
+                         ": the module was built for interface version 7, but this host speaks "
+                         "interface version 1; use a module built for version 1, or a host built "
+                         "for version 7; choose the module with --module PATH\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 TEST_F(Cli, AMalformedServiceAccessCodeSettingIsRefusedWithoutShowingIt) {
   const std::string message =
-      "ddhost: the setting CV80_SERVICE_ACCESS_CODE is not a service access code; it must be "
-      "exactly four decimal digits (0-9). Set it to the device's four-digit code, or unset it to "
-      "use the built-in code\n";
-  for (const char* given : {"12345", "123", "98a7", " 4321", "4321 ", "-123", ""}) {
+      "ddhost: the setting CV80_SERVICE_ACCESS_CODE is not a usable service access code; it must "
+      "be exactly four decimal digits (0-9), and not 0001 or 0002, which a download writes to "
+      "lock the device. Set it to the device's four-digit code, or unset it to use the built-in "
+      "code\n";
+  // 0001 and 0002 are the codes that lock the device at the end of a download.
+  for (const char* given : {"12345", "123", "98a7", " 4321", "4321 ", "-123", "", "0001", "0002"}) {
     SCOPED_TRACE(std::string("\"") + given + "\"");
     // Before anything else: not even the help is given, nor a module looked for.
     for (const std::vector<std::string>& args :
@@ -174,7 +209,8 @@ TEST_F(Cli, AMalformedServiceAccessCodeSettingIsRefusedWithoutShowingIt) {
       EXPECT_EQ(r.status, 2);
       EXPECT_EQ(r.err, message);
       EXPECT_EQ(r.out, "");
-      if (*given != '\0') {
+      // The message names the locking codes as a rule, never the value that was given.
+      if (*given != '\0' && message.find(given) == std::string::npos) {
         EXPECT_EQ(r.err.find(given), std::string::npos);
       }
     }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ddhost_program.hpp"
 #include "device_profiles.hpp"
 #include "hart/frame.hpp"
 #include "hart/hart_ip_link.hpp"
@@ -260,6 +261,98 @@ TEST_F(ConfigurationTest, AnInterruptedDownloadStopsWritingAndRestoresTheLock) {
   EXPECT_EQ(report.values.back().detail, "not reached");
   EXPECT_EQ(target_->State().parameters.at("HMISTATELOCKING"),
             before.parameters.at("HMISTATELOCKING"));
+}
+
+// A device text with bytes of 0x80 and above is no UTF-8; the file must still give back the same
+// bytes, to a download and to offline work.
+TEST_F(ConfigurationTest, TextsThatAreNotUtf8ComeBackByteForByte) {
+  const std::string latin1 = "CAF\xC9 \xB5-80";
+  sim::DeviceState state = sim::FactoryState();
+  state.parameters["VERSIONINFOSENSTYPE"] = latin1;
+  auto device = std::make_shared<sim::Corvane80>(std::make_shared<sim::SimulatedClock>(), state);
+  const Json doc = UploadFrom(device);
+  WriteConfigurationFile(doc, file_);
+
+  const Json stored = Json::parse(testing::ReadFile(file_));
+  ASSERT_TRUE(stored["values"].contains("VERSIONINFOSENSTYPE"));
+  const Json& value = stored["values"]["VERSIONINFOSENSTYPE"]["value"];
+  ASSERT_TRUE(value.is_object()) << value.dump();
+  EXPECT_EQ(value["latin1"].get<std::string>().substr(0, 11), "CAF\u00C9 \u00B5-80");
+  // Texts that are UTF-8 stay plain strings.
+  EXPECT_TRUE(stored["values"]["tag"]["value"].is_string());
+
+  auto given = [&](const std::vector<NamedValue>& values) -> std::string {
+    for (const NamedValue& v : values) {
+      if (v.name == "VERSIONINFOSENSTYPE") return v.value.as_text();
+    }
+    return "(missing)";
+  };
+  EXPECT_EQ(given(LoadConfig(file_, ConfigPart::Values)).substr(0, latin1.size()), latin1);
+
+  // The device that was read holds the same bytes: nothing to write.
+  DownloadPlan same = PlanDownload(Connect(device), info_, file_);
+  ASSERT_TRUE(same.problems.empty()) << same.problems.front();
+  for (const PlannedValue& v : same.values) {
+    if (v.name == "VERSIONINFOSENSTYPE") {
+      EXPECT_EQ(v.action, PlannedValue::Action::Unchanged);
+    }
+  }
+  // For another device the file gives exactly those bytes (the device keeps its own: the
+  // variable is read-only).
+  DownloadPlan other = PlanDownload(Connect(target_), info_, file_);
+  ASSERT_TRUE(other.problems.empty()) << other.problems.front();
+  bool planned = false;
+  for (const PlannedValue& v : other.values) {
+    if (v.name != "VERSIONINFOSENSTYPE") continue;
+    planned = true;
+    EXPECT_EQ(v.action, PlannedValue::Action::Skip);
+    EXPECT_EQ(v.value.as_text().substr(0, latin1.size()), latin1);
+  }
+  EXPECT_TRUE(planned);
+
+  // A latin1 text can only hold characters up to U+00FF.
+  Json bad = stored;
+  bad["values"]["VERSIONINFOSENSTYPE"]["value"] = {{"latin1", "\u0100"}};
+  WriteJson(bad);
+  DownloadPlan refused = PlanDownload(Connect(target_), info_, file_);
+  ASSERT_EQ(refused.problems.size(), 1u);
+  EXPECT_EQ(refused.problems[0],
+            "VERSIONINFOSENSTYPE: the value {\"latin1\":\"\u0100\"} is a Latin-1 text with a "
+            "character beyond U+00FF; give it characters U+0000 to U+00FF only");
+}
+
+// When the file cannot be written, the message gives the reason of the step that failed, names the
+// file and the option with which the user named it, and no temporary file is left behind.
+TEST_F(ConfigurationTest, AFileThatCannotBeWrittenIsReportedWithItsOwnReason) {
+  const fs::path folder = file_.string() + ".d";
+  fs::create_directories(folder / "taken");
+  struct Case {
+    fs::path file;
+    std::string option;
+    std::string message;
+  };
+  const Case cases[] = {
+      {folder / "taken", "-o FILE",
+       "cannot write " + (folder / "taken").string() +
+           " (Is a directory); choose a writable file with -o FILE"},
+      {folder / "missing" / "x.json", "--config FILE",
+       "cannot create a file beside " + (folder / "missing" / "x.json").string() +
+           " (No such file or directory); choose a writable file with --config FILE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    try {
+      WriteConfigurationFile(Json{{"values", Json::object()}}, c.file, c.option);
+      ADD_FAILURE() << "no error";
+    } catch (const InputError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  // Only the folder that was in the way is left.
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path());
+  EXPECT_EQ(left, std::vector<fs::path>{folder / "taken"});
+  fs::remove_all(folder);
 }
 
 TEST_F(ConfigurationTest, AnUploadThatLosesTheDeviceWritesNoFile) {

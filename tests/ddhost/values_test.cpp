@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
+#include "ddc/errors.hpp"
 #include "ddc/host/variable.hpp"
 #include "ddhost/values.hpp"
 
@@ -136,6 +138,33 @@ TEST_F(ConfigFile, ErrorsNameTheFileAndTheProblem) {
   } catch (const InputError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("configuration " + name + ": not valid JSON (", 0), 0u)
         << e.what();
+  }
+}
+
+// Exit status 2 promises that the user can mend the command; a failure of a host operation
+// (a null object above all) is a fault of the component or of ddhost and must not claim that.
+TEST(IsUsersMistake, OnlyInputAndChosenFilesAreTheUsers) {
+  struct Case {
+    const char* what;
+    std::function<void()> fail;
+    bool users;
+  };
+  const Case cases[] = {
+      {"input", [] { throw InputError("x"); }, true},
+      {"module", [] { throw ddc::ModuleError("x"); }, true},
+      {"registry", [] { throw ddc::RegistryError("x"); }, true},
+      {"resources", [] { throw ddc::ResourceError("x"); }, true},
+      {"host operation", [] { throw ddc::HostError("x"); }, false},
+      {"null object", [] { throw ddc::NullObject("x"); }, false},
+      {"anything else", [] { throw std::runtime_error("x"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.fail();
+    } catch (const std::exception& e) {
+      EXPECT_EQ(IsUsersMistake(e), c.users);
+    }
   }
 }
 

@@ -62,6 +62,16 @@ TEST(ModuleTest, LoadSaysWhyAFileIsNotAModule) {
   }
 }
 
+TEST(ModuleTest, AModuleThatNamesNoInterfaceVersionIsRefused) {
+  std::shared_ptr<Module> module = Module::Load(ThingPath());
+  EXPECT_TRUE(test::ThrowsWithMessage<ddc::ModuleError>(
+      [&] { ddc::RequireInterfaceVersion(*module); },
+      ThingPath().string() +
+          ": the module names no interface version (its version record has no "
+          "DdcInterfaceVersion), so it was not built for this host's interface version 1; use a "
+          "module built for version 1"));
+}
+
 TEST(ModuleTest, CreatesObjectsOfItsClassAcrossTheBoundary) {
   // Loaded through a symbolic link: the module still knows its real, absolute path.
   const test::TempDir dir;

@@ -37,8 +37,10 @@ Json Upload(DeviceSession& session, const Ref<ddc::IKernelInformation>& info,
             const UploadProgress& progress = nullptr);
 
 /// Writes the document beside `file` first and renames it over `file`, so that a reader never
-/// sees half a file. Throws InputError naming the file when that fails.
-void WriteConfigurationFile(const Json& doc, const std::filesystem::path& file);
+/// sees half a file. Throws InputError naming the file, the reason of the step that failed and
+/// `option`, the option with which the user named the file, when that fails.
+void WriteConfigurationFile(const Json& doc, const std::filesystem::path& file,
+                            std::string_view option = "-o FILE");
 
 /// Puts the host's current values of `names` into the configuration file `file` (identity
 /// values where the file keeps the identity, the others among its values, with their English

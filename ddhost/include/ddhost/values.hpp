@@ -21,9 +21,24 @@ class InputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// Whether a failure is the user's to mend (exit status 2): input they gave, or a module or
+/// registry file they chose that cannot be used. A host operation's failure (ddc::HostError, a
+/// null object among them) can only come from a fault of the component or of ddhost itself.
+bool IsUsersMistake(const std::exception& failure);
+
 /// A value given on the command line or in a configuration file: an integer (16-bit when it
 /// fits, else 32-bit), else a finite floating-point number, else the text as it is.
 ddc::Variant ParseValue(std::string_view text);
+
+/// How a configuration file keeps a text that is not UTF-8 (a device's Latin-1 text): as
+/// {"latin1": TEXT}, where each character of TEXT is the byte of the same number.
+inline constexpr char kLatin1Key[] = "latin1";
+/// Whether text is well-formed UTF-8, which JSON carries as it is.
+bool IsUtf8(std::string_view text);
+/// Each byte as the character of the same number, in UTF-8.
+std::string Latin1ToUtf8(std::string_view bytes);
+/// The bytes of a UTF-8 text whose characters are all U+0000 to U+00FF; nothing otherwise.
+std::optional<std::string> Utf8ToLatin1(std::string_view text);
 
 /// A single-precision float as people read it: the seven significant digits it carries, no
 /// more, since further digits would only show the rounding of the conversion to double.

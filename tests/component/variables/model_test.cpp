@@ -68,6 +68,35 @@ TEST_F(ModelTest, ValidityRuleReadsBothSidesOfOrInWritingOrder) {
 namespace cv80::testing {
 namespace {
 
+// A golden mismatch must point at the lines that changed, not only say that the files differ.
+TEST(GoldenDiff, ShowsOnlyTheChangedLinesWithTheirContext) {
+  const std::vector<std::string> golden = {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> run;
+    std::string diff;
+  };
+  const Case cases[] = {
+      {"changed",
+       {"a", "b", "c", "d", "E", "f", "g", "h", "i"},
+       "@@ line 3\n  c\n  d\n- e\n+ E\n  f\n  g\n"},
+      {"added at the end",
+       {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"},
+       "@@ line 8\n  h\n  i\n+ j\n"},
+      {"removed at the start",
+       {"b", "c", "d", "e", "f", "g", "h", "i"},
+       "@@ line 1\n- a\n  b\n  c\n"},
+      {"two places",
+       {"A", "b", "c", "d", "e", "f", "g", "h", "I"},
+       "@@ line 1\n- a\n+ A\n  b\n  c\n@@ line 7\n  g\n  h\n- i\n+ I\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(LineDiff(golden, c.run), c.diff);
+  }
+  EXPECT_EQ(LineDiff(golden, golden), "");
+}
+
 // One golden trace per builder shape: each pins the order of the host calls.
 TEST_F(ModelTest, GoldenTraces) {
   ExpectGolden(

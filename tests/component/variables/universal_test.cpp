@@ -254,6 +254,36 @@ TEST_F(UniversalTest, OwnIdentityIsTheSingleEntryAndMatchesTheManufacturerTable)
   }
 }
 
+// The table must say what the reference list of manufacturer codes says, row for row; a copy of
+// the list is kept beside this file.
+TEST_F(UniversalTest, ManufacturerTableEqualsTheReferenceList) {
+  std::ifstream in(std::filesystem::path(DDC_TEST_SOURCE_DIR) / "variables" / "reference" /
+                   "hart_manufacturers.tsv");
+  ASSERT_TRUE(in) << "the reference list hart_manufacturers.tsv is missing";
+  std::vector<std::pair<int, std::string>> expected;
+  std::string line;
+  std::getline(in, line);
+  ASSERT_EQ(line, "code\tname");
+  while (std::getline(in, line)) {
+    const auto tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    expected.emplace_back(std::stoi(line.substr(0, tab)), line.substr(tab + 1));
+  }
+  for (const auto& [code, text] : std::vector<std::pair<int, std::string>>{
+           {250, "Not used|fr|Non utilisé|de|Nicht verwendet|kt|siyousinai"},
+           {251, "None|fr|Néant|de|Kein|kt|nasi"},
+           {252, "Unknown|fr|Inconnu|de|Unbekannt|kt|mikakuninn"},
+           {253, "Spcl|fr|Spécial|de|Sonder|kt|supesyaru"}}) {
+    expected.emplace_back(code, text);
+  }
+  std::vector<std::pair<int, std::string>> actual;
+  auto table = Build("company_identification_code");
+  for (const auto& [code, entry] : table->type()->enum_entries()) {
+    actual.emplace_back(code, entry->description().value_or("<unset>"));
+  }
+  EXPECT_EQ(actual, expected);
+}
+
 TEST_F(UniversalTest, BorrowedDescriptionsAreCopiedFromTheirTables) {
   auto signaling = Build("physical_signaling_code");
   auto signaling_table = Build("physical_signaling_codes");
