@@ -60,8 +60,12 @@ int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args) {
                      ": give the number of sessions served at once, 1 to 256");
   }
   const HostPort listen = ParseListen(args.listen);
+  auto log = [](const std::string& line) { std::cerr << "ddhost simulate: " << line << '\n'; };
   OpenedDevice opened = OpenDevice(globals, true);
   std::shared_ptr<hart::Link> device = opened.link;
+  if (auto simulated = std::dynamic_pointer_cast<SimulatedDevice>(device)) {
+    simulated->OnKeepFailure(log);
+  }
   auto answer =
       [device](std::span<const std::uint8_t> frame) -> std::optional<std::vector<std::uint8_t>> {
     try {
@@ -71,7 +75,6 @@ int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args) {
       return std::nullopt;
     }
   };
-  auto log = [](const std::string& line) { std::cerr << "ddhost simulate: " << line << '\n'; };
 
   const sigset_t stop = BlockStopSignals();
   if (args.serial) {

@@ -48,6 +48,9 @@ struct Session {
   bool open = false;
   std::chrono::milliseconds timer{0};
   Clock::time_point last_activity{};
+  /// A master's scan asks polling addresses where no device answers: normal traffic, so the
+  /// log tells of it once per session.
+  bool silence_logged = false;
 };
 
 struct Answer {
@@ -130,7 +133,7 @@ struct HartIpServer::State {
 
   Answer Handle(const ip::Message& message, Session& session, const std::string& peer);
   Answer HandleInitiate(const ip::Message& message, Session& session, const std::string& peer);
-  Answer HandlePdu(const ip::Message& message, const std::string& peer);
+  Answer HandlePdu(const ip::Message& message, Session& session, const std::string& peer);
 
   void AcceptLoop();
   void Reap();
@@ -170,7 +173,7 @@ Answer HartIpServer::State::Handle(const ip::Message& message, Session& session,
       if (!session.open) {
         return refuse(ip::status::kAccessRestricted, "a token-passing PDU outside a session");
       }
-      return HandlePdu(message, peer);
+      return HandlePdu(message, session, peer);
   }
   return refuse(ip::status::kInvalidSelection,
                 "message id " + std::to_string(static_cast<int>(message.id)));
@@ -216,7 +219,8 @@ Answer HartIpServer::State::HandleInitiate(const ip::Message& message, Session& 
           false};
 }
 
-Answer HartIpServer::State::HandlePdu(const ip::Message& message, const std::string& peer) {
+Answer HartIpServer::State::HandlePdu(const ip::Message& message, Session& session,
+                                      const std::string& peer) {
   const auto refuse = [&](std::uint8_t status, const std::string& why) {
     Log(peer + ": refused a frame: " + why);
     return Answer{Encode(ip::MessageType::Error, message.id, status, message.sequence), false};
@@ -242,7 +246,16 @@ Answer HartIpServer::State::HandlePdu(const ip::Message& message, const std::str
     return refuse(ip::status::kDeviceSpecificError,
                   std::string("the device failed: ") + error.what());
   }
-  if (!answer) return refuse(ip::status::kDeviceBusy, "the device did not answer");
+  if (!answer) {
+    if (session.silence_logged) {
+      return {Encode(ip::MessageType::Error, message.id, ip::status::kDeviceBusy, message.sequence),
+              false};
+    }
+    session.silence_logged = true;
+    return refuse(ip::status::kDeviceBusy,
+                  "the device did not answer (no device at that address; this session's further "
+                  "unanswered frames are not logged)");
+  }
   const std::span<const std::uint8_t> frame = ip::StripPreambles(*answer);
   if (frame.empty()) return refuse(ip::status::kDeviceSpecificError, "the device answered nothing");
   if (frame.size() > options.max_message_size - ip::kHeaderSize) {
