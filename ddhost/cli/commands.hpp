@@ -90,6 +90,9 @@ struct SimulateArgs {
   bool udp = false;
   bool serial = false;
   int sessions = 8;
+  /// 0: the default, half of the sessions (at least 1).
+  int sessions_per_address = 0;
+  int max_inactivity_s = 60;
 };
 
 /// Where ddhost keeps what lasts between runs: $XDG_STATE_HOME/ddhost, else

@@ -193,6 +193,17 @@ int main(int argc, char** argv) {
       ->add_option("--sessions", simulate_args.sessions,
                    "The most HART-IP sessions served at once (default 8)")
       ->type_name("N");
+  simulate
+      ->add_option("--sessions-per-address", simulate_args.sessions_per_address,
+                   "The most HART-IP sessions (and TCP connections) one client address may hold "
+                   "at once (default half of --sessions), so that one client cannot lock out "
+                   "the others")
+      ->type_name("N");
+  simulate
+      ->add_option("--max-inactivity", simulate_args.max_inactivity_s,
+                   "The longest inactivity timer granted to a HART-IP session, in seconds "
+                   "(default 60); a client asking for more gets this and status 8")
+      ->type_name("SECONDS");
 
   CLI::App* reg = app.add_subcommand("register", "Register the module's classes");
   CLI::App* unreg = app.add_subcommand("unregister", "Remove the module's classes");

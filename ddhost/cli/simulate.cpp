@@ -1,6 +1,8 @@
 // ddhost simulate: the simulated device served to other programs, over HART-IP or a serial line.
 #include <signal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -59,6 +61,16 @@ int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args) {
     throw InputError("--sessions " + std::to_string(args.sessions) +
                      ": give the number of sessions served at once, 1 to 256");
   }
+  const int per_address =
+      args.sessions_per_address == 0 ? std::max(1, args.sessions / 2) : args.sessions_per_address;
+  if (per_address < 1 || per_address > args.sessions) {
+    throw InputError("--sessions-per-address " + std::to_string(args.sessions_per_address) +
+                     ": give 1 to the number of sessions (" + std::to_string(args.sessions) + ")");
+  }
+  if (args.max_inactivity_s < 1 || args.max_inactivity_s > 3600) {
+    throw InputError("--max-inactivity " + std::to_string(args.max_inactivity_s) +
+                     ": give the longest inactivity timer granted in seconds, 1 to 3600");
+  }
   const HostPort listen = ParseListen(args.listen);
   auto log = [](const std::string& line) { std::cerr << "ddhost simulate: " << line << '\n'; };
   OpenedDevice opened = OpenDevice(globals, true);
@@ -94,6 +106,8 @@ int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args) {
   options.port = *listen.port;
   options.udp = args.udp;
   options.max_sessions = static_cast<std::size_t>(args.sessions);
+  options.max_sessions_per_address = static_cast<std::size_t>(per_address);
+  options.max_inactivity = std::chrono::seconds(args.max_inactivity_s);
   options.log = log;
   hart::HartIpServer server(answer, options);
   try {
@@ -105,7 +119,8 @@ int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args) {
   std::cout << "ddhost simulate: the simulated device answers on hart-ip://"
             << (bracket ? "[" + listen.host + "]" : listen.host) << ":" << server.port()
             << (args.udp ? "?udp" : "") << " (" << (args.udp ? "UDP" : "TCP") << ", at most "
-            << args.sessions << " sessions) until Ctrl-C" << std::endl;
+            << args.sessions << " sessions, " << per_address << " per client address) until Ctrl-C"
+            << std::endl;
   WaitForStop(stop);
   server.Stop();
   return kExitOk;

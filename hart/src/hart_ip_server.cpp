@@ -30,6 +30,8 @@ using detail::ErrorText;
 using detail::kDatagramBuffer;
 using detail::kReceiveChunk;
 
+/// Log lines a second at most; a flood of refusals is counted instead.
+constexpr std::size_t kLogLinesPerSecond = 20;
 /// The listen backlog is never below this, and grows with the connections the server serves.
 constexpr int kMinListenBacklog = 16;
 /// Datagrams handled before the UDP loop looks at its timers and the stop pipe again.
@@ -44,8 +46,17 @@ std::string Ms(std::chrono::milliseconds value) {
   return std::to_string(value.count()) + " ms";
 }
 
+/// The client's address without its port: what a per-address limit counts.
+std::string HostOf(const sockaddr* address) {
+  const std::string described = detail::DescribeAddress(address);
+  const auto colon = described.rfind(':');
+  return colon == std::string::npos ? described : described.substr(0, colon);
+}
+
 struct Session {
   bool open = false;
+  /// The client's address, counted against its per-address limit while the session is open.
+  std::string host;
   std::chrono::milliseconds timer{0};
   Clock::time_point last_activity{};
   /// A master's scan asks polling addresses where no device answers: normal traffic, so the
@@ -83,6 +94,7 @@ struct HartIpServer::State {
   struct Connection {
     UniqueFd fd;
     std::string peer;
+    std::string host;
     std::thread thread;
     std::atomic<bool> done{false};
   };
@@ -102,11 +114,33 @@ struct HartIpServer::State {
 
   mutable std::mutex sessions_mutex;
   std::size_t open_sessions = 0;
+  std::map<std::string, std::size_t> sessions_by_host;
   std::mutex log_mutex;
 
+  /// A flood of bad messages must not become a flood of log lines: at most kLogLinesPerSecond
+  /// lines a second, and a count of the lines left out when logging resumes.
   void Log(const std::string& line) {
     if (!options.log) return;
     std::lock_guard lock(log_mutex);
+    const auto now = Clock::now();
+    if (now - log_window_start >= std::chrono::seconds(1)) {
+      log_window_start = now;
+      log_lines_in_window = 0;
+      if (log_lines_left_out > 0) {
+        Emit(std::to_string(log_lines_left_out) + " log lines were left out, more than " +
+             std::to_string(kLogLinesPerSecond) + " came in a second");
+        log_lines_left_out = 0;
+      }
+    }
+    if (log_lines_in_window >= kLogLinesPerSecond) {
+      ++log_lines_left_out;
+      return;
+    }
+    ++log_lines_in_window;
+    Emit(line);
+  }
+
+  void Emit(const std::string& line) {
     try {
       options.log(line);
     } catch (...) {
@@ -114,11 +148,23 @@ struct HartIpServer::State {
     }
   }
 
-  bool Claim() {
+  Clock::time_point log_window_start{};
+  std::size_t log_lines_in_window = 0;
+  std::size_t log_lines_left_out = 0;
+
+  /// Takes a session for `host`; the reason for a refusal otherwise.
+  std::optional<std::string> Claim(const std::string& host) {
     std::lock_guard lock(sessions_mutex);
-    if (open_sessions >= options.max_sessions) return false;
+    if (open_sessions >= options.max_sessions) {
+      return "all " + std::to_string(options.max_sessions) + " sessions are in use";
+    }
+    std::size_t& held = sessions_by_host[host];
+    if (options.max_sessions_per_address > 0 && held >= options.max_sessions_per_address) {
+      return "its address holds " + std::to_string(held) + " sessions, the most one address may";
+    }
+    ++held;
     ++open_sessions;
-    return true;
+    return std::nullopt;
   }
 
   void Release(Session& session, const std::string& peer, const std::string& why) {
@@ -127,6 +173,8 @@ struct HartIpServer::State {
     {
       std::lock_guard lock(sessions_mutex);
       --open_sessions;
+      const auto found = sessions_by_host.find(session.host);
+      if (found != sessions_by_host.end() && --found->second == 0) sessions_by_host.erase(found);
     }
     Log(peer + ": session closed (" + why + ")");
   }
@@ -198,9 +246,10 @@ Answer HartIpServer::State::HandleInitiate(const ip::Message& message, Session& 
                   false);
   }
   const bool renewing = session.open;
-  if (!renewing && !Claim()) {
-    return refuse(ip::status::kAllSessionsInUse,
-                  "all " + std::to_string(options.max_sessions) + " sessions are in use", true);
+  if (!renewing) {
+    if (const std::optional<std::string> full = Claim(session.host)) {
+      return refuse(ip::status::kAllSessionsInUse, *full, true);
+    }
   }
   const std::chrono::milliseconds requested(asked.inactivity_timer_ms);
   const std::chrono::milliseconds granted =
@@ -296,9 +345,23 @@ void HartIpServer::State::AcceptLoop() {
           " connections are open already");
       continue;
     }
+    const std::string host = HostOf(reinterpret_cast<sockaddr*>(&address));
+    if (options.max_sessions_per_address > 0) {
+      // Connections without a session hold a thread as well: an address gets no more of them
+      // than sessions, so that idle connections from one client cannot starve the others.
+      const auto held = static_cast<std::size_t>(
+          std::count_if(connections.begin(), connections.end(),
+                        [&](const auto& other) { return other->host == host; }));
+      if (held >= options.max_sessions_per_address) {
+        Log(peer + ": connection refused, its address holds " + std::to_string(held) +
+            " connections, the most one address may");
+        continue;
+      }
+    }
     auto connection = std::make_unique<Connection>();
     connection->fd = std::move(owned);
     connection->peer = peer;
+    connection->host = host;
     Connection& ref = *connection;
     connections.push_back(std::move(connection));
     try {
@@ -349,6 +412,7 @@ void HartIpServer::State::ServeConnection(Connection& connection) {
   const std::string& peer = connection.peer;
   const auto accepted = Clock::now();
   Session session;
+  session.host = connection.host;
   std::vector<std::uint8_t> buffer;
   std::size_t skip = 0;
   std::array<std::uint8_t, kReceiveChunk> chunk;
@@ -488,6 +552,7 @@ void HartIpServer::State::UdpLoop() {
       }
       auto found = peers.find(key);
       Session fresh;
+      fresh.host = HostOf(reinterpret_cast<sockaddr*>(&from));
       Session& session = found != peers.end() ? found->second.session : fresh;
       const Answer answer = Handle(*parsed.message, session, name);
       if (answer.bytes) send_to(*answer.bytes, reinterpret_cast<sockaddr*>(&from), length);

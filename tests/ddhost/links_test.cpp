@@ -177,6 +177,8 @@ TEST(Simulate, RefusesWhatItCannotServe) {
       {"--listen 127.0.0.1:99999", "not a number from 0 to 65535"},
       {"--serial --udp", "leave out --listen and --udp"},
       {"--sessions 0", "1 to 256"},
+      {"--sessions-per-address 9", "give 1 to the number of sessions (8)"},
+      {"--max-inactivity 0", "1 to 3600"},
       {"--device hart-ip://127.0.0.1", "serves the simulated device"},
       {"--listen 192.0.2.1:0", "192.0.2.1"},
   };
@@ -190,6 +192,56 @@ TEST(Simulate, RefusesWhatItCannotServe) {
     EXPECT_TRUE(r.out.empty()) << r.out;
   }
   fs::remove(err);
+}
+
+// A server holds its state file: a second program on the same file waits, then says who holds
+// it and changes nothing; the server's own writes and the file stay as they were. A scan of the
+// empty polling addresses is logged once, not once per address.
+TEST(Simulate, HoldsItsStateFileAgainstASecondProgramAndLogsAScanOnce) {
+  if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
+  if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
+  const fs::path dir =
+      fs::temp_directory_path() / ("ddhost_simulate_hold_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path state = dir / "device.json";
+  const std::string sim = "sim://" + state.string();
+  Simulator simulator({"--listen", "127.0.0.1:0", "--device", sim}, dir / "simulate.log");
+  ASSERT_FALSE(simulator.uri.empty()) << ReadFile(dir / "simulate.log");
+  auto run = [&](const std::string& device, const std::string& args) {
+    return RunCommandLine(
+        Quoted(kDdhost) + " --device " + Quoted(device) + " " + args + " </dev/null",
+        dir / "stderr");
+  };
+
+  // Over the server, without --polling-address: the addresses 0 to 5 stay silent.
+  Result overview = run(simulator.uri, "");
+  ASSERT_EQ(overview.status, 0) << overview.err;
+  ASSERT_EQ(run(simulator.uri, "--polling-address 6 write HMIACCESSCODE=0").status, 0);
+  ASSERT_EQ(run(simulator.uri, "--polling-address 6 write tag=SERVED").status, 0);
+  const std::string saved = ReadFile(state);
+  ASSERT_NE(saved.find("SERVED"), std::string::npos);
+
+  Result second = run(sim, "write HMIACCESSCODE=0");
+  EXPECT_EQ(second.status, 1) << second.err;
+  EXPECT_NE(second.err.find("held by another program (process "), std::string::npos) << second.err;
+  EXPECT_TRUE(second.out.empty()) << second.out;
+  EXPECT_EQ(ReadFile(state), saved) << "nothing written past the server";
+
+  EXPECT_TRUE(simulator.Stop());
+  const std::string log = ReadFile(dir / "simulate.log");
+  std::size_t silent = 0;
+  for (std::size_t at = log.find("did not answer"); at != std::string::npos;
+       at = log.find("did not answer", at + 1)) {
+    ++silent;
+  }
+  EXPECT_EQ(silent, 1u) << log;
+
+  // The server is gone: the file is free and keeps the server's write.
+  Result after = run(sim, "read tag");
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_NE(after.out.find("SERVED"), std::string::npos) << after.out;
+  fs::remove_all(dir);
 }
 
 }  // namespace
