@@ -259,7 +259,10 @@ hart::HartIpOptions HartIpAddress(const std::string& uri) {
 
 hart::FrameObserver FrameLogger(const GlobalOptions& globals) {
   if (!globals.log_frames) return nullptr;
-  return [](bool sent, std::span<const std::uint8_t> frame) {
+  // HART-IP carries a frame from its delimiter on: the log shows what goes on the wire.
+  const bool without_preambles = globals.device.rfind("hart-ip://", 0) == 0;
+  return [without_preambles](bool sent, std::span<const std::uint8_t> frame) {
+    if (without_preambles) frame = hart::ip::StripPreambles(frame);
     std::cerr << (sent ? "tx " : "rx ") << hart::DescribeFrame(frame) << '\n';
   };
 }

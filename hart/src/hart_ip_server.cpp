@@ -81,7 +81,10 @@ std::vector<std::uint8_t> Encode(ip::MessageType type, ip::MessageId id, std::ui
   return ip::EncodeMessage(message);
 }
 
-/// The error answer to a message that did not parse: it repeats whatever of the header arrived.
+/// The answer to a message that did not parse: an Error message (type 3) that repeats whatever of
+/// the header arrived. A request whose header parsed is refused with a Response carrying the
+/// status instead, the form every HART-IP client reads (several know no type 3 and would wait
+/// out their timeout).
 std::vector<std::uint8_t> Refusal(const ip::ParseResult& parsed) {
   const ip::Header header = parsed.header.value_or(ip::Header{});
   return Encode(ip::MessageType::Error, static_cast<ip::MessageId>(header.id),
@@ -204,7 +207,7 @@ Answer HartIpServer::State::Handle(const ip::Message& message, Session& session,
   };
   const auto refuse = [&](std::uint8_t status, const std::string& what) {
     Log(peer + ": refused " + what + ": " + ip::DescribeStatus(status));
-    return Answer{reply(ip::MessageType::Error, status), false};
+    return Answer{reply(ip::MessageType::Response, status), false};
   };
 
   switch (message.id) {
@@ -231,7 +234,7 @@ Answer HartIpServer::State::HandleInitiate(const ip::Message& message, Session& 
                                            const std::string& peer) {
   const auto refuse = [&](std::uint8_t status, const std::string& why, bool end) {
     Log(peer + ": refused a session: " + why);
-    return Answer{Encode(ip::MessageType::Error, message.id, status, message.sequence), end};
+    return Answer{Encode(ip::MessageType::Response, message.id, status, message.sequence), end};
   };
   ip::SessionInitiate asked;
   try {
@@ -272,7 +275,7 @@ Answer HartIpServer::State::HandlePdu(const ip::Message& message, Session& sessi
                                       const std::string& peer) {
   const auto refuse = [&](std::uint8_t status, const std::string& why) {
     Log(peer + ": refused a frame: " + why);
-    return Answer{Encode(ip::MessageType::Error, message.id, status, message.sequence), false};
+    return Answer{Encode(ip::MessageType::Response, message.id, status, message.sequence), false};
   };
   if (message.body.empty()) return refuse(ip::status::kTooFewDataBytes, "the PDU is empty");
   if (message.body.front() == kPreamble) {
@@ -297,8 +300,9 @@ Answer HartIpServer::State::HandlePdu(const ip::Message& message, Session& sessi
   }
   if (!answer) {
     if (session.silence_logged) {
-      return {Encode(ip::MessageType::Error, message.id, ip::status::kDeviceBusy, message.sequence),
-              false};
+      return {
+          Encode(ip::MessageType::Response, message.id, ip::status::kDeviceBusy, message.sequence),
+          false};
     }
     session.silence_logged = true;
     return refuse(ip::status::kDeviceBusy,

@@ -125,6 +125,13 @@ TEST_P(Links, EveryDeviceCommandWorksOverTheLink) {
   ASSERT_EQ(overview.status, 0) << overview.err;
   EXPECT_NE(overview.out.find("CORIOLIS FLOW"), std::string::npos) << overview.out;
 
+  // The frame log shows the bytes on the wire: preambles on a serial line, none in HART-IP.
+  Result logged = Run(uri, {"--log-frames", "read", "tag"});
+  ASSERT_EQ(logged.status, 0) << logged.err;
+  const bool serial = uri.rfind("serial://", 0) == 0;
+  EXPECT_EQ(logged.err.find("tx FF FF") != std::string::npos, serial) << logged.err;
+  EXPECT_NE(logged.err.find(serial ? "FF FF 82" : "tx 82"), std::string::npos) << logged.err;
+
   Result read = Run(uri, {"read", "--json", "tag", "HMISTATELOCKING"});
   ASSERT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(nlohmann::json::parse(read.out)["tag"]["value"], "CV80");

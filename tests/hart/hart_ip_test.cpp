@@ -541,7 +541,7 @@ TEST_P(HartIpLoopback, SessionsBeyondTheMaximumAreRefused) {
   if (!udp()) {
     RawClient raw(server->port(), false);
     raw.Expect(Encode(MessageType::Request, MessageId::SessionInitiate, 1, InitiateBody(1000)),
-               MessageType::Error, ip::status::kAllSessionsInUse);
+               MessageType::Response, ip::status::kAllSessionsInUse);
     EXPECT_TRUE(raw.Closed());
   }
   first->Close();
@@ -574,7 +574,7 @@ TEST_P(HartIpLoopback, AValidClientIsServedWhileAnotherHoldsIdleConnectionsAndSe
     auto extra = std::make_unique<RawClient>(server->port(), udp(), kAttacker);
     if (udp()) {
       extra->Expect(Encode(MessageType::Request, MessageId::SessionInitiate, 9, InitiateBody(1000)),
-                    MessageType::Error, ip::status::kAllSessionsInUse);
+                    MessageType::Response, ip::status::kAllSessionsInUse);
     } else {
       EXPECT_TRUE(extra->Closed()) << "a connection over the address's share is closed";
     }
@@ -610,9 +610,9 @@ TEST_P(HartIpLoopback, RequestsOutsideASessionAreRefusedAndTheTimerIsClamped) {
   StartServer([](HartIpServerOptions& options) { options.max_inactivity = milliseconds(5000); });
   RawClient raw(server->port(), udp());
   const Bytes frame = EncodeFrame(Frame{}, 0);
-  raw.Expect(Encode(MessageType::Request, MessageId::TokenPassingPdu, 1, frame), MessageType::Error,
-             ip::status::kAccessRestricted);
-  raw.Expect(Encode(MessageType::Request, MessageId::KeepAlive, 2), MessageType::Error,
+  raw.Expect(Encode(MessageType::Request, MessageId::TokenPassingPdu, 1, frame),
+             MessageType::Response, ip::status::kAccessRestricted);
+  raw.Expect(Encode(MessageType::Request, MessageId::KeepAlive, 2), MessageType::Response,
              ip::status::kAccessRestricted);
   EXPECT_TRUE(device->frames().empty());
 
@@ -713,7 +713,10 @@ TEST_P(HartIpLoopback, MalformedMessagesAreAnsweredNeverPassedOnAndOthersKeepBei
     if (c.needs_end_of_stream && !udp()) raw.ShutdownWrite();
     const std::optional<ip::Message> answer = raw.Receive();
     ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(answer->type, MessageType::Error);
+    // What parsed is refused with a Response, which every client reads; only what did not
+    // parse gets an Error message.
+    EXPECT_EQ(answer->type,
+              ip::ParseDatagram(c.bytes).ok() ? MessageType::Response : MessageType::Error);
     EXPECT_EQ(answer->status, c.status);
     EXPECT_EQ(answer->sequence, c.sequence);
     if (!udp() && c.closes_tcp) {
@@ -934,6 +937,11 @@ TEST(HartIpLinkAgainstAMisbehavingServer, FailsClearlyOrSkipsWhatIsNotItsAnswer)
       {"an error status",
        [](std::uint16_t s) {
          return Encode(MessageType::Error, MessageId::TokenPassingPdu, s, {}, 6);
+       },
+       "the server refused the frame: device-specific error (status 6)"},
+      {"a response carrying an error status",
+       [](std::uint16_t s) {
+         return Encode(MessageType::Response, MessageId::TokenPassingPdu, s, {}, 6);
        },
        "the server refused the frame: device-specific error (status 6)"},
       {"an empty response",

@@ -44,16 +44,19 @@ struct HartIpServerOptions {
   std::function<void(const std::string& line)> log;
 };
 
-/// Answers:
+/// Answers (a refusal of a request whose header parsed is a Response carrying the status, the
+/// form every client reads; an Error message only answers what did not parse):
 /// - session initiate: a response echoing the master type and the granted timer (status 8 when
 ///   the timer was clamped); all sessions in use, or all that the client's address may hold:
-///   status 15, and a TCP connection is closed;
+///   status 15, and a TCP connection is closed. A second initiate on an open session renews it
+///   with the new timer: a UDP client repeats an initiate whose response was lost, and must get
+///   its session rather than a refusal;
 /// - keep alive: a response; session close: a response, then the session ends;
 /// - token-passing PDU: the device's reply frame without preambles. Outside a session: status 16,
 ///   not passed on. A frame that does not decode as a request (preambles included, which
 ///   HART-IP does not carry): status 6. A silent device: status 32, so that the master learns it
 ///   at once instead of waiting out its timeout;
-/// - a malformed message: an error message with the status ip::StatusFor gives; the device never
+/// - a malformed message: an Error message with the status ip::StatusFor gives; the device never
 ///   sees it. Over TCP a message of an unknown kind or too large is skipped by its byte count and
 ///   the connection keeps serving; a byte count below the header or an unknown version leaves
 ///   no way to find the next message, so the connection closes after the answer. Messages that
