@@ -87,7 +87,9 @@ struct DownloadArgs {
 struct SimulateArgs {
   std::string listen = "127.0.0.1:5094";
   bool listen_given = false;
+  /// UDP only; neither this nor tcp_only: TCP and UDP on one port.
   bool udp = false;
+  bool tcp_only = false;
   bool serial = false;
   int sessions = 8;
   /// 0: the default, half of the sessions (at least 1).

@@ -186,7 +186,10 @@ int main(int argc, char** argv) {
                        "The address and port to serve on (default 127.0.0.1:5094, loopback "
                        "only; port 0 picks a free one)")
           ->type_name("ADDRESS:PORT");
-  simulate->add_flag("--udp", simulate_args.udp, "Serve HART-IP over UDP instead of TCP");
+  simulate->add_flag("--udp-only,--udp", simulate_args.udp,
+                     "Serve HART-IP over UDP only (default: TCP and UDP on one port)");
+  simulate->add_flag("--tcp-only", simulate_args.tcp_only,
+                     "Serve HART-IP over TCP only (default: TCP and UDP on one port)");
   simulate->add_flag("--serial", simulate_args.serial,
                      "Serve on a new pseudo-terminal (its path is printed) as a HART modem would");
   simulate

@@ -182,7 +182,8 @@ TEST(Simulate, RefusesWhatItCannotServe) {
   };
   const Case cases[] = {
       {"--listen 127.0.0.1:99999", "not a number from 0 to 65535"},
-      {"--serial --udp", "leave out --listen and --udp"},
+      {"--serial --udp", "leave out --listen, --tcp-only and --udp-only"},
+      {"--tcp-only --udp-only", "exclude each other"},
       {"--sessions 0", "1 to 256"},
       {"--sessions-per-address 9", "give 1 to the number of sessions (8)"},
       {"--max-inactivity 0", "1 to 3600"},
@@ -248,6 +249,29 @@ TEST(Simulate, HoldsItsStateFileAgainstASecondProgramAndLogsAScanOnce) {
   Result after = run(sim, "read tag");
   EXPECT_EQ(after.status, 0) << after.err;
   EXPECT_NE(after.out.find("SERVED"), std::string::npos) << after.out;
+  fs::remove_all(dir);
+}
+
+// Without --tcp-only or --udp-only the server answers TCP and UDP on one port, and says so.
+TEST(Simulate, ServesTcpAndUdpOnOnePort) {
+  if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
+  if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
+  const fs::path dir =
+      fs::temp_directory_path() / ("ddhost_simulate_both_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  Simulator simulator({"--listen", "127.0.0.1:0", "--device", "sim://" + (dir / "d.json").string()},
+                      dir / "simulate.log");
+  ASSERT_FALSE(simulator.uri.empty()) << ReadFile(dir / "simulate.log");
+  for (const std::string& uri : {simulator.uri, simulator.uri + "?udp"}) {
+    SCOPED_TRACE(uri);
+    Result read = RunCommandLine(
+        Quoted(kDdhost) + " --device " + Quoted(uri) + " --polling-address 6 read tag </dev/null",
+        dir / "stderr");
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_NE(read.out.find("tag = CV80"), std::string::npos) << read.out;
+  }
+  EXPECT_TRUE(simulator.Stop());
   fs::remove_all(dir);
 }
 
