@@ -9,28 +9,22 @@
 #include <numbers>
 
 #include "cv80/service_access_code.hpp"
+#include "hart/status.hpp"
 #include "parameter_table.hpp"
 #include "units.hpp"
 
 namespace sim {
 namespace {
 
-// Response codes.
-constexpr std::uint8_t kSuccess = 0;
-constexpr std::uint8_t kInvalidSelection = 2;
-constexpr std::uint8_t kTooFewBytes = 5;
-constexpr std::uint8_t kDeviceSpecific = 6;
-constexpr std::uint8_t kWriteProtected = 7;
-constexpr std::uint8_t kAccessRestricted = 16;
-constexpr std::uint8_t kNotImplemented = 64;
-
-// Device status bits.
-constexpr std::uint8_t kStatusPvOutOfLimits = 0x01;
-constexpr std::uint8_t kStatusCurrentSaturated = 0x04;
-constexpr std::uint8_t kStatusCurrentFixed = 0x08;
-constexpr std::uint8_t kStatusMoreStatus = 0x10;
-constexpr std::uint8_t kStatusColdStart = 0x20;
-constexpr std::uint8_t kStatusConfigChanged = 0x40;
+// The protocol's codes and bits under the names this file uses.
+constexpr std::uint8_t kSuccess = hart::response::kSuccess;
+constexpr std::uint8_t kInvalidSelection = hart::response::kInvalidSelection;
+constexpr std::uint8_t kTooFewBytes = hart::response::kTooFewDataBytes;
+constexpr std::uint8_t kDeviceSpecific = hart::response::kDeviceSpecificError;
+constexpr std::uint8_t kWriteProtected = hart::response::kWriteProtected;
+constexpr std::uint8_t kAccessRestricted = hart::response::kAccessRestricted;
+constexpr std::uint8_t kNotImplemented = hart::response::kNotImplemented;
+namespace bit = hart::device_status;
 
 constexpr std::uint8_t kRequestPreambles = 5;
 constexpr std::uint8_t kUniversalRevision = 5;
@@ -772,8 +766,8 @@ Corvane80::Reply Corvane80::WriteParameter(int table, int sub_index,
       if (verdict == kSuccess && def->name == "PROCPARADENSITYSETVAL") {
         // The set value must lie near the density measured now.
         const double density = MeasuredDensity();
-        if (v > static_cast<float>(1.1 * density)) verdict = 3;
-        if (v < static_cast<float>(0.9 * density)) verdict = 4;
+        if (v > static_cast<float>(1.1 * density)) verdict = hart::response::kParameterTooLarge;
+        if (v < static_cast<float>(0.9 * density)) verdict = hart::response::kParameterTooSmall;
       }
       value = v;
       break;
@@ -814,17 +808,17 @@ std::vector<std::uint8_t> Corvane80::AdditionalStatus() {
 
 std::uint8_t Corvane80::DeviceStatus(bool cold_start) {
   std::uint8_t status = 0;
-  if (state_.configuration_changed) status |= kStatusConfigChanged;
-  if (cold_start) status |= kStatusColdStart;
+  if (state_.configuration_changed) status |= bit::kConfigurationChanged;
+  if (cold_start) status |= bit::kColdStart;
   const auto more = AdditionalStatus();
   if (std::any_of(more.begin(), more.end(), [](std::uint8_t b) { return b != 0; })) {
-    status |= kStatusMoreStatus;
+    status |= bit::kMoreStatusAvailable;
   }
-  if (LoopCurrentFixed()) status |= kStatusCurrentFixed;
-  if (LoopCurrentSaturated()) status |= kStatusCurrentSaturated;
+  if (LoopCurrentFixed()) status |= bit::kLoopCurrentFixed;
+  if (LoopCurrentSaturated()) status |= bit::kLoopCurrentSaturated;
   const double pv = process_.mass_flow;
   if (Code("CURROUTPASSIGN") == kAssignMassFlow && std::abs(pv) > kMassFlowLimit) {
-    status |= kStatusPvOutOfLimits;
+    status |= bit::kPrimaryVariableOutOfLimits;
   }
   return status;
 }
