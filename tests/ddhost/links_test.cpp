@@ -275,4 +275,41 @@ TEST(Simulate, ServesTcpAndUdpOnOnePort) {
   fs::remove_all(dir);
 }
 
+// A change the state file cannot take is not made: the write fails, the server says why, the
+// device stays as it was, and once the file can be written again the next change is kept.
+TEST(Simulate, AChangeThatCannotBeSavedIsNotMade) {
+  if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
+  if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
+  const fs::path dir =
+      fs::temp_directory_path() / ("ddhost_sim_unsaved_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path file = dir / "device.json";
+  Simulator simulator({"--listen", "127.0.0.1:0", "--device", "sim://" + file.string()},
+                      dir / "simulate.log");
+  ASSERT_FALSE(simulator.uri.empty()) << ReadFile(dir / "simulate.log");
+  auto run = [&](const std::string& args) {
+    return RunCommandLine(Quoted(kDdhost) + " --device " + Quoted(simulator.uri) +
+                              " --polling-address 6 " + args + " </dev/null",
+                          dir / "stderr");
+  };
+  ASSERT_EQ(run("write HMIACCESSCODE=0").status, 0);
+
+  // Something that is no file stands where the state goes: every save fails.
+  fs::remove(file);
+  fs::create_directories(file / "in-the-way");
+  Result lost = run("write tag=LOST");
+  EXPECT_EQ(lost.status, 1) << lost.err;
+  EXPECT_NE(run("read tag").out.find("tag = CV80"), std::string::npos) << "unchanged";
+
+  fs::remove_all(file);
+  ASSERT_EQ(run("write tag=KEPT").status, 0);
+  EXPECT_NE(ReadFile(file).find("KEPT"), std::string::npos);
+  EXPECT_TRUE(simulator.Stop());
+  EXPECT_NE(ReadFile(dir / "simulate.log").find("could not keep its state, the change is not made"),
+            std::string::npos)
+      << ReadFile(dir / "simulate.log");
+  fs::remove_all(dir);
+}
+
 }  // namespace
