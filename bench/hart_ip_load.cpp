@@ -56,6 +56,9 @@ struct Options {
   std::chrono::milliseconds::rep reply_timeout_ms = 2000;
   bool udp = false;
   bool json = false;
+  /// HOST:PORT of a running server (ddhost simulate) to load instead of an in-process one.
+  std::string connect;
+  int polling_address = -1;
 };
 
 /// One read of the mix and what a sound answer to it looks like.
@@ -151,10 +154,11 @@ struct Client {
   std::vector<double> latencies_us;
 };
 
-/// Runs the clients against the server on `port`. Sessions open and the device is identified
-/// before the clock starts, so the figures are about transactions, not connection setup.
-Run RunClients(const Options& options, std::uint16_t port, std::uint8_t polling_address,
-               const std::vector<Read>& mix, Errors& errors) {
+/// Runs the clients against the server at `host`:`port`. Sessions open and the device is
+/// identified before the clock starts, so the figures are about transactions, not connection
+/// setup.
+Run RunClients(const Options& options, const std::string& host, std::uint16_t port,
+               std::uint8_t polling_address, const std::vector<Read>& mix, Errors& errors) {
   std::vector<Client> clients(options.clients);
   std::latch ready(static_cast<std::ptrdiff_t>(options.clients));
   std::latch go(1);
@@ -164,6 +168,7 @@ Run RunClients(const Options& options, std::uint16_t port, std::uint8_t polling_
   const auto serve = [&](Client& client) {
     const std::string who = "client " + std::to_string(client.index);
     hart::HartIpOptions link_options;
+    link_options.host = host;
     link_options.port = port;
     link_options.udp = options.udp;
     link_options.reply_timeout = std::chrono::milliseconds(options.reply_timeout_ms);
@@ -316,6 +321,13 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_flag("--udp", options.udp, "HART-IP over UDP (default: TCP)");
   app.add_flag("--json", options.json, "Print the figures as JSON");
+  app.add_option("--connect", options.connect,
+                 "Load a running server (e.g. ddhost simulate) at HOST:PORT instead of starting "
+                 "one in this process; its device must be the simulated one")
+      ->type_name("HOST:PORT");
+  app.add_option("--polling-address", options.polling_address,
+                 "The device's polling address (default: the simulated device's factory one)")
+      ->check(CLI::Range(0, 63));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -329,7 +341,30 @@ int main(int argc, char** argv) {
   }
 
   const std::vector<Read> mix = Mix();
-  const std::uint8_t polling_address = sim::FactoryState().polling_address;
+  const std::uint8_t polling_address = options.polling_address >= 0
+                                           ? static_cast<std::uint8_t>(options.polling_address)
+                                           : sim::FactoryState().polling_address;
+  std::string host = "127.0.0.1";
+  std::uint16_t port = 0;
+  if (!options.connect.empty()) {
+    const auto colon = options.connect.rfind(':');
+    unsigned long number = 0;
+    try {
+      number = colon == std::string::npos ? 0 : std::stoul(options.connect.substr(colon + 1));
+    } catch (const std::exception&) {
+      number = 0;
+    }
+    if (colon == std::string::npos || colon == 0 || number < 1 || number > 65535) {
+      std::cerr << "ddc_hart_ip_load: --connect " << options.connect
+                << ": give HOST:PORT of a running HART-IP server, e.g. 127.0.0.1:5094\n";
+      return kExitUsage;
+    }
+    host = options.connect.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+      host = host.substr(1, host.size() - 2);
+    }
+    port = static_cast<std::uint16_t>(number);
+  }
   auto device = std::make_shared<sim::Corvane80>(std::make_shared<sim::RealClock>());
 
   Errors errors;
@@ -348,14 +383,17 @@ int main(int argc, char** argv) {
   hart::HartIpServer server(
       [device](std::span<const std::uint8_t> frame) { return device->HandleFrame(frame); },
       server_options);
-  try {
-    server.Start();
-  } catch (const std::exception& error) {
-    std::cerr << "ddc_hart_ip_load: " << error.what() << "\n";
-    return kExitFailed;
+  if (options.connect.empty()) {
+    try {
+      server.Start();
+    } catch (const std::exception& error) {
+      std::cerr << "ddc_hart_ip_load: " << error.what() << "\n";
+      return kExitFailed;
+    }
+    port = server.port();
   }
 
-  Run run = RunClients(options, server.port(), polling_address, mix, errors);
+  Run run = RunClients(options, host, port, polling_address, mix, errors);
   server.Stop();
   std::sort(run.latencies_us.begin(), run.latencies_us.end());
   const std::size_t done = run.latencies_us.size();
@@ -386,6 +424,7 @@ int main(int argc, char** argv) {
     const nlohmann::json out = {
         {"clients", options.clients},
         {"transport", transport},
+        {"server", options.connect.empty() ? std::string("in-process") : options.connect},
         {"requests_per_client", options.requests},
         {"seconds_limit", options.seconds},
         {"transactions", done},
@@ -405,8 +444,10 @@ int main(int argc, char** argv) {
     };
     std::cout << out.dump(2) << "\n";
   } else {
-    std::printf("HART-IP load: %zu clients over %s, %zu requests each, at most %g s\n",
-                options.clients, options.udp ? "UDP" : "TCP", options.requests, options.seconds);
+    std::printf("HART-IP load: %zu clients over %s to %s, %zu requests each, at most %g s\n",
+                options.clients, options.udp ? "UDP" : "TCP",
+                options.connect.empty() ? "an in-process server" : options.connect.c_str(),
+                options.requests, options.seconds);
     std::printf("sessions opened and device identified in %.3f s\n", run.setup_seconds);
     std::printf("transactions: %zu done, %zu errors\n", done, errors.count());
     std::printf("wall time: %.3f s, %.0f transactions/s\n", run.wall_seconds, per_second);

@@ -87,9 +87,14 @@ struct DownloadArgs {
 struct SimulateArgs {
   std::string listen = "127.0.0.1:5094";
   bool listen_given = false;
+  /// UDP only; neither this nor tcp_only: TCP and UDP on one port.
   bool udp = false;
+  bool tcp_only = false;
   bool serial = false;
   int sessions = 8;
+  /// 0: the default, half of the sessions (at least 1).
+  int sessions_per_address = 0;
+  int max_inactivity_s = 60;
 };
 
 /// Where ddhost keeps what lasts between runs: $XDG_STATE_HOME/ddhost, else

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <chrono>
 #include <iostream>
 #include <string_view>
+#include <utility>
 
 #include "ddhost/configuration.hpp"
 #include "ddhost/session.hpp"
@@ -36,13 +38,9 @@ std::string ComponentPrefix(const ddc::Module& module) {
   return module.Path().stem().string();
 }
 
-/// The configuration a state holds, without what the device counts as time passes: a change of
-/// it is what makes the state worth saving after a command.
-sim::DeviceState Configuration(sim::DeviceState state) {
-  state.total1 = state.total2 = state.inventory1 = state.inventory2 = 0;
-  state.operating_seconds = state.seconds_since_reset = 0;
-  return state;
-}
+/// How long a program waits for another that holds the simulated device's state file: long
+/// enough for a command to finish, short enough to report a server that holds it for good.
+constexpr auto kStateLockWait = std::chrono::seconds(5);
 
 }  // namespace
 
@@ -59,6 +57,16 @@ std::shared_ptr<ddc::Module> LoadModule(const GlobalOptions& globals) {
 SimulatedDevice::SimulatedDevice(fs::path file, bool keeps_state)
     : file_(std::move(file)), keeps_state_(keeps_state) {
   sim::DeviceState state;
+  if (keeps_state_) {
+    std::error_code error;
+    if (!file_.parent_path().empty()) fs::create_directories(file_.parent_path(), error);
+    try {
+      // Held until the program ends: another program's saves would undo this one's writes.
+      lock_ = sim::StateLock::Acquire(file_, kStateLockWait);
+    } catch (const sim::StateError& e) {
+      throw DeviceError(e.what());
+    }
+  }
   try {
     state = sim::Load(file_);
   } catch (const sim::StateError& e) {
@@ -67,27 +75,32 @@ SimulatedDevice::SimulatedDevice(fs::path file, bool keeps_state)
                      "sim://PATH");
   }
   polling_address_ = state.polling_address;
-  saved_ = Configuration(state);
-  device_ = std::make_shared<sim::Corvane80>(std::make_shared<sim::RealClock>(), state);
+  sim::StateKeeper keep;
+  if (keeps_state_) {
+    keep = [this](const sim::DeviceState& changed) {
+      try {
+        sim::Save(changed, file_);
+      } catch (const sim::StateError& e) {
+        keep_failure_ = e.what();
+        throw;
+      }
+    };
+  }
+  device_ = std::make_shared<sim::Corvane80>(std::make_shared<sim::RealClock>(), state, keep);
   link_ = std::make_unique<sim::DeviceLink>(device_);
 }
 
 std::vector<std::uint8_t> SimulatedDevice::Transact(std::span<const std::uint8_t> request) {
   std::lock_guard lock(mutex_);
   std::vector<std::uint8_t> reply = link_->Transact(request);
-  if (!keeps_state_) return reply;
-  sim::DeviceState state = device_->State();
-  sim::DeviceState configuration = Configuration(state);
-  if (!(configuration == saved_)) {
-    std::error_code error;
-    if (!file_.parent_path().empty()) fs::create_directories(file_.parent_path(), error);
-    try {
-      sim::Save(state, file_);
-    } catch (const sim::StateError& e) {
-      throw hart::LinkError(std::string("the simulated device could not keep its state: ") +
-                            e.what());
-    }
-    saved_ = std::move(configuration);
+  if (!keep_failure_.empty()) {
+    // The device took the change back and refused the request; say why, not only that.
+    const std::string why =
+        "the simulated device could not keep its state, the change is not "
+        "made: " +
+        std::exchange(keep_failure_, {});
+    if (!on_keep_failure_) throw hart::LinkError(why);
+    on_keep_failure_(why);
   }
   return reply;
 }
@@ -248,7 +261,10 @@ hart::HartIpOptions HartIpAddress(const std::string& uri) {
 
 hart::FrameObserver FrameLogger(const GlobalOptions& globals) {
   if (!globals.log_frames) return nullptr;
-  return [](bool sent, std::span<const std::uint8_t> frame) {
+  // HART-IP carries a frame from its delimiter on: the log shows what goes on the wire.
+  const bool without_preambles = globals.device.rfind("hart-ip://", 0) == 0;
+  return [without_preambles](bool sent, std::span<const std::uint8_t> frame) {
+    if (without_preambles) frame = hart::ip::StripPreambles(frame);
     std::cerr << (sent ? "tx " : "rx ") << hart::DescribeFrame(frame) << '\n';
   };
 }

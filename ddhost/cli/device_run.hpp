@@ -39,22 +39,33 @@ std::shared_ptr<ddc::Module> LoadModule(const GlobalOptions& globals);
 Component LoadComponent(const GlobalOptions& globals, bool with_data_model);
 void AttachComponent(Host& host, const Component& component);
 
-/// The simulated device with its state file. A device that keeps its state saves it after every
-/// request that changed the configuration; one opened only to look at it never writes the file.
+/// The simulated device with its state file. A device that keeps its state holds the file's
+/// lock while it lives and saves the state after every request that changed it; one opened only
+/// to look at it never writes the file.
 class SimulatedDevice final : public hart::Link {
  public:
+  /// Throws DeviceError when another program holds the state file, InputError for a state file
+  /// that cannot be used.
   SimulatedDevice(std::filesystem::path file, bool keeps_state);
+  /// A change the state file could not take is refused by the device and throws LinkError, or
+  /// goes to `OnKeepFailure`'s function when one was given.
   std::vector<std::uint8_t> Transact(std::span<const std::uint8_t> request) override;
   std::uint8_t polling_address() const { return polling_address_; }
+  /// For servers: a failed save is reported here and the device's refusal is answered.
+  void OnKeepFailure(std::function<void(const std::string&)> report) {
+    on_keep_failure_ = std::move(report);
+  }
 
  private:
   /// Servers call from several threads; the device answers one frame at a time.
   std::mutex mutex_;
   std::filesystem::path file_;
   bool keeps_state_;
+  std::optional<sim::StateLock> lock_;
   std::shared_ptr<sim::Corvane80> device_;
   std::unique_ptr<sim::DeviceLink> link_;
-  sim::DeviceState saved_;
+  std::string keep_failure_;
+  std::function<void(const std::string&)> on_keep_failure_;
   std::uint8_t polling_address_ = 0;
 };
 

@@ -183,13 +183,27 @@ int main(int argc, char** argv) {
                        "The address and port to serve on (default 127.0.0.1:5094, loopback "
                        "only; port 0 picks a free one)")
           ->type_name("ADDRESS:PORT");
-  simulate->add_flag("--udp", simulate_args.udp, "Serve HART-IP over UDP instead of TCP");
+  simulate->add_flag("--udp-only,--udp", simulate_args.udp,
+                     "Serve HART-IP over UDP only (default: TCP and UDP on one port)");
+  simulate->add_flag("--tcp-only", simulate_args.tcp_only,
+                     "Serve HART-IP over TCP only (default: TCP and UDP on one port)");
   simulate->add_flag("--serial", simulate_args.serial,
                      "Serve on a new pseudo-terminal (its path is printed) as a HART modem would");
   simulate
       ->add_option("--sessions", simulate_args.sessions,
                    "The most HART-IP sessions served at once (default 8)")
       ->type_name("N");
+  simulate
+      ->add_option("--sessions-per-address", simulate_args.sessions_per_address,
+                   "The most HART-IP sessions (and TCP connections) one client address may hold "
+                   "at once (default half of --sessions), so that one client cannot lock out "
+                   "the others")
+      ->type_name("N");
+  simulate
+      ->add_option("--max-inactivity", simulate_args.max_inactivity_s,
+                   "The longest inactivity timer granted to a HART-IP session, in seconds "
+                   "(default 60); a client asking for more gets this and status 8")
+      ->type_name("SECONDS");
 
   CLI::App* reg = app.add_subcommand("register", "Register the module's classes");
   CLI::App* unreg = app.add_subcommand("unregister", "Remove the module's classes");

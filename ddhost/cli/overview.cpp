@@ -23,6 +23,7 @@
 #include "ddhost/values.hpp"
 #include "device_run.hpp"
 #include "hart/frame.hpp"
+#include "hart/status.hpp"
 #include "sim/device.hpp"
 #include "sim/state.hpp"
 
@@ -31,24 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint8_t kMoreStatusAvailable = 0x10;
 constexpr int kAdditionalStatusBytes = 25;
-
-/// The protocol's names of the device-status bits; the component's texts say what each means.
-struct StatusBitName {
-  std::int32_t mask;
-  const char* name;
-};
-constexpr StatusBitName kStatusBitNames[] = {
-    {0x80, "malfunction"},
-    {0x40, "configuration changed"},
-    {0x20, "cold start"},
-    {0x10, "more status available"},
-    {0x08, "loop current fixed"},
-    {0x04, "loop current saturated"},
-    {0x02, "non-primary variable out of limits"},
-    {0x01, "primary variable out of limits"},
-};
 
 constexpr const char* kIdentity[] = {
     "manufacturer_id",      "device_type",       "device_id",         "universal_revision",
@@ -159,7 +143,8 @@ Block StatusBlock(Host& host, std::string_view section) {
   if (!status) return block;
   const ddc::Variant value = status->CurrentValue();
   const auto bits = value.is_number() ? static_cast<std::int32_t>(value.to_number()) : 0;
-  for (const StatusBitName& bit : kStatusBitNames) {
+  // The protocol's names of the bits; the component's texts say what each means.
+  for (const hart::StatusBitName& bit : hart::kDeviceStatusBits) {
     if ((bits & bit.mask) == 0) continue;
     std::string text;
     if (const Ref<HostVariableType>& type = status->type()) {
@@ -169,7 +154,7 @@ Block StatusBlock(Host& host, std::string_view section) {
         }
       }
     }
-    block.lines.push_back({bit.name, text});
+    block.lines.push_back({std::string(bit.name), text});
   }
   if (block.lines.empty()) block.lines.push_back({"no status bit set", ""});
   return block;
@@ -262,9 +247,9 @@ int RunOverview(const GlobalOptions& globals) {
 
     // The status byte of the latest reply is the device's present state.
     Ref<HostVariableItem> status = Described(host, "device_status");
-    const bool more =
-        status && status->CurrentValue().is_number() &&
-        (static_cast<std::int32_t>(status->CurrentValue().to_number()) & kMoreStatusAvailable) != 0;
+    const bool more = status && status->CurrentValue().is_number() &&
+                      (static_cast<std::int32_t>(status->CurrentValue().to_number()) &
+                       hart::device_status::kMoreStatusAvailable) != 0;
     std::vector<std::string> additional;
     if (more) {
       for (int i = 0; i < kAdditionalStatusBytes; ++i) {

@@ -90,6 +90,33 @@ std::optional<Date> ParseDateText(std::string_view text) {
               static_cast<std::uint16_t>(*year)};
 }
 
+bool DateExists(const Date& date) {
+  static constexpr unsigned kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (date.month < 1 || date.month > 12 || date.day < 1) return false;
+  const unsigned year = date.year;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (date.month == 2 && date.day == 29) return leap;
+  return date.day <= kDays[date.month - 1];
+}
+
+std::string PackedAsciiProblem(std::string_view text, int size) {
+  if (size < 0 || size % kPackedGroupBytes != 0) return PackedSizeProblem(size);
+  const std::size_t chars = static_cast<std::size_t>(size) / kPackedGroupBytes * kPackedGroupChars;
+  if (text.size() > chars) {
+    return "text \"" + std::string(text) + "\" has " + std::to_string(text.size()) +
+           " characters, the field holds at most " + std::to_string(chars);
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto code = static_cast<std::uint8_t>(UpperCase(text[i]));
+    if (code < 0x20 || code > 0x5F) {
+      return "packed ASCII cannot carry the character " + DescribeCharacter(text[i]) +
+             " at position " + std::to_string(i + 1) + " of \"" + std::string(text) +
+             "\": use letters, digits, blanks and the punctuation of codes 0x20 to 0x5F";
+    }
+  }
+  return {};
+}
+
 std::span<const std::uint8_t> Reader::Take(std::size_t count, std::string_view what) {
   if (count > remaining()) {
     throw DecodeError("truncated: " + std::string(what) + " needs " + std::to_string(count) +
@@ -201,24 +228,12 @@ void Writer::Float(float value) {
 }
 
 void Writer::PackedAscii(std::string_view text, int size) {
-  if (size < 0 || size % kPackedGroupBytes != 0) throw EncodeError(PackedSizeProblem(size));
+  if (std::string problem = PackedAsciiProblem(text, size); !problem.empty()) {
+    throw EncodeError(problem);
+  }
   const std::size_t chars = static_cast<std::size_t>(size) / kPackedGroupBytes * kPackedGroupChars;
-  if (text.size() > chars) {
-    throw EncodeError("text \"" + std::string(text) + "\" has " + std::to_string(text.size()) +
-                      " characters, the field holds at most " + std::to_string(chars));
-  }
   std::string upper(chars, ' ');
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = UpperCase(text[i]);
-    const auto code = static_cast<std::uint8_t>(c);
-    if (code < 0x20 || code > 0x5F) {
-      throw EncodeError(
-          "packed ASCII cannot carry the character " + DescribeCharacter(text[i]) +
-          " at position " + std::to_string(i + 1) + " of \"" + std::string(text) +
-          "\": use letters, digits, blanks and the punctuation of codes 0x20 to 0x5F");
-    }
-    upper[i] = c;
-  }
+  for (std::size_t i = 0; i < text.size(); ++i) upper[i] = UpperCase(text[i]);
   for (std::size_t i = 0; i < upper.size(); i += kPackedGroupChars) {
     std::uint32_t group = 0;
     for (std::size_t k = 0; k < kPackedGroupChars; ++k) {

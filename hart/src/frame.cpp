@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "hart/status.hpp"
 #include "hex.hpp"
 
 namespace hart {
@@ -69,7 +70,7 @@ std::string DescribeHeader(const DecodedFrame& decoded) {
   if (frame.burst) out += " burst";
   out += " cmd " + std::to_string(frame.command) + " bc " + std::to_string(frame.data.size());
   if (frame.type != FrameType::Request && frame.data.size() >= 2) {
-    if (frame.data[0] & 0x80) {
+    if (frame.data[0] & kCommunicationError) {
       out += " comm-error " + detail::HexByte(frame.data[0]);
     } else {
       out += " rc " + std::to_string(frame.data[0]) + " status " + detail::HexByte(frame.data[1]);

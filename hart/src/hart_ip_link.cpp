@@ -215,7 +215,12 @@ bool HartIpLink::EnsureSession() {
   keep_alive.sequence = NextSequence();
   Exchanged result = Exchange(keep_alive, Tries());
   if (result.answer) {
-    if (result.answer->type == ip::MessageType::Response) return false;
+    // A refusal comes as a Response carrying its status or as an Error message; both mean the
+    // same.
+    if (result.answer->type == ip::MessageType::Response &&
+        result.answer->status == ip::status::kSuccess) {
+      return false;
+    }
     if (result.answer->status == ip::status::kAccessRestricted) {
       session_ = false;
       Initiate();

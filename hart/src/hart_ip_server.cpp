@@ -30,6 +30,8 @@ using detail::ErrorText;
 using detail::kDatagramBuffer;
 using detail::kReceiveChunk;
 
+/// Log lines a second at most; a flood of refusals is counted instead.
+constexpr std::size_t kLogLinesPerSecond = 20;
 /// The listen backlog is never below this, and grows with the connections the server serves.
 constexpr int kMinListenBacklog = 16;
 /// Datagrams handled before the UDP loop looks at its timers and the stop pipe again.
@@ -44,10 +46,22 @@ std::string Ms(std::chrono::milliseconds value) {
   return std::to_string(value.count()) + " ms";
 }
 
+/// The client's address without its port: what a per-address limit counts.
+std::string HostOf(const sockaddr* address) {
+  const std::string described = detail::DescribeAddress(address);
+  const auto colon = described.rfind(':');
+  return colon == std::string::npos ? described : described.substr(0, colon);
+}
+
 struct Session {
   bool open = false;
+  /// The client's address, counted against its per-address limit while the session is open.
+  std::string host;
   std::chrono::milliseconds timer{0};
   Clock::time_point last_activity{};
+  /// A master's scan asks polling addresses where no device answers: normal traffic, so the
+  /// log tells of it once per session.
+  bool silence_logged = false;
 };
 
 struct Answer {
@@ -67,7 +81,10 @@ std::vector<std::uint8_t> Encode(ip::MessageType type, ip::MessageId id, std::ui
   return ip::EncodeMessage(message);
 }
 
-/// The error answer to a message that did not parse: it repeats whatever of the header arrived.
+/// The answer to a message that did not parse: an Error message (type 3) that repeats whatever of
+/// the header arrived. A request whose header parsed is refused with a Response carrying the
+/// status instead, the form every HART-IP client reads (several know no type 3 and would wait
+/// out their timeout).
 std::vector<std::uint8_t> Refusal(const ip::ParseResult& parsed) {
   const ip::Header header = parsed.header.value_or(ip::Header{});
   return Encode(ip::MessageType::Error, static_cast<ip::MessageId>(header.id),
@@ -80,6 +97,7 @@ struct HartIpServer::State {
   struct Connection {
     UniqueFd fd;
     std::string peer;
+    std::string host;
     std::thread thread;
     std::atomic<bool> done{false};
   };
@@ -99,11 +117,33 @@ struct HartIpServer::State {
 
   mutable std::mutex sessions_mutex;
   std::size_t open_sessions = 0;
+  std::map<std::string, std::size_t> sessions_by_host;
   std::mutex log_mutex;
 
+  /// A flood of bad messages must not become a flood of log lines: at most kLogLinesPerSecond
+  /// lines a second, and a count of the lines left out when logging resumes.
   void Log(const std::string& line) {
     if (!options.log) return;
     std::lock_guard lock(log_mutex);
+    const auto now = Clock::now();
+    if (now - log_window_start >= std::chrono::seconds(1)) {
+      log_window_start = now;
+      log_lines_in_window = 0;
+      if (log_lines_left_out > 0) {
+        Emit(std::to_string(log_lines_left_out) + " log lines were left out, more than " +
+             std::to_string(kLogLinesPerSecond) + " came in a second");
+        log_lines_left_out = 0;
+      }
+    }
+    if (log_lines_in_window >= kLogLinesPerSecond) {
+      ++log_lines_left_out;
+      return;
+    }
+    ++log_lines_in_window;
+    Emit(line);
+  }
+
+  void Emit(const std::string& line) {
     try {
       options.log(line);
     } catch (...) {
@@ -111,11 +151,23 @@ struct HartIpServer::State {
     }
   }
 
-  bool Claim() {
+  Clock::time_point log_window_start{};
+  std::size_t log_lines_in_window = 0;
+  std::size_t log_lines_left_out = 0;
+
+  /// Takes a session for `host`; the reason for a refusal otherwise.
+  std::optional<std::string> Claim(const std::string& host) {
     std::lock_guard lock(sessions_mutex);
-    if (open_sessions >= options.max_sessions) return false;
+    if (open_sessions >= options.max_sessions) {
+      return "all " + std::to_string(options.max_sessions) + " sessions are in use";
+    }
+    std::size_t& held = sessions_by_host[host];
+    if (options.max_sessions_per_address > 0 && held >= options.max_sessions_per_address) {
+      return "its address holds " + std::to_string(held) + " sessions, the most one address may";
+    }
+    ++held;
     ++open_sessions;
-    return true;
+    return std::nullopt;
   }
 
   void Release(Session& session, const std::string& peer, const std::string& why) {
@@ -124,13 +176,15 @@ struct HartIpServer::State {
     {
       std::lock_guard lock(sessions_mutex);
       --open_sessions;
+      const auto found = sessions_by_host.find(session.host);
+      if (found != sessions_by_host.end() && --found->second == 0) sessions_by_host.erase(found);
     }
     Log(peer + ": session closed (" + why + ")");
   }
 
   Answer Handle(const ip::Message& message, Session& session, const std::string& peer);
   Answer HandleInitiate(const ip::Message& message, Session& session, const std::string& peer);
-  Answer HandlePdu(const ip::Message& message, const std::string& peer);
+  Answer HandlePdu(const ip::Message& message, Session& session, const std::string& peer);
 
   void AcceptLoop();
   void Reap();
@@ -153,7 +207,7 @@ Answer HartIpServer::State::Handle(const ip::Message& message, Session& session,
   };
   const auto refuse = [&](std::uint8_t status, const std::string& what) {
     Log(peer + ": refused " + what + ": " + ip::DescribeStatus(status));
-    return Answer{reply(ip::MessageType::Error, status), false};
+    return Answer{reply(ip::MessageType::Response, status), false};
   };
 
   switch (message.id) {
@@ -170,7 +224,7 @@ Answer HartIpServer::State::Handle(const ip::Message& message, Session& session,
       if (!session.open) {
         return refuse(ip::status::kAccessRestricted, "a token-passing PDU outside a session");
       }
-      return HandlePdu(message, peer);
+      return HandlePdu(message, session, peer);
   }
   return refuse(ip::status::kInvalidSelection,
                 "message id " + std::to_string(static_cast<int>(message.id)));
@@ -180,7 +234,7 @@ Answer HartIpServer::State::HandleInitiate(const ip::Message& message, Session& 
                                            const std::string& peer) {
   const auto refuse = [&](std::uint8_t status, const std::string& why, bool end) {
     Log(peer + ": refused a session: " + why);
-    return Answer{Encode(ip::MessageType::Error, message.id, status, message.sequence), end};
+    return Answer{Encode(ip::MessageType::Response, message.id, status, message.sequence), end};
   };
   ip::SessionInitiate asked;
   try {
@@ -195,9 +249,10 @@ Answer HartIpServer::State::HandleInitiate(const ip::Message& message, Session& 
                   false);
   }
   const bool renewing = session.open;
-  if (!renewing && !Claim()) {
-    return refuse(ip::status::kAllSessionsInUse,
-                  "all " + std::to_string(options.max_sessions) + " sessions are in use", true);
+  if (!renewing) {
+    if (const std::optional<std::string> full = Claim(session.host)) {
+      return refuse(ip::status::kAllSessionsInUse, *full, true);
+    }
   }
   const std::chrono::milliseconds requested(asked.inactivity_timer_ms);
   const std::chrono::milliseconds granted =
@@ -216,10 +271,11 @@ Answer HartIpServer::State::HandleInitiate(const ip::Message& message, Session& 
           false};
 }
 
-Answer HartIpServer::State::HandlePdu(const ip::Message& message, const std::string& peer) {
+Answer HartIpServer::State::HandlePdu(const ip::Message& message, Session& session,
+                                      const std::string& peer) {
   const auto refuse = [&](std::uint8_t status, const std::string& why) {
     Log(peer + ": refused a frame: " + why);
-    return Answer{Encode(ip::MessageType::Error, message.id, status, message.sequence), false};
+    return Answer{Encode(ip::MessageType::Response, message.id, status, message.sequence), false};
   };
   if (message.body.empty()) return refuse(ip::status::kTooFewDataBytes, "the PDU is empty");
   if (message.body.front() == kPreamble) {
@@ -242,7 +298,17 @@ Answer HartIpServer::State::HandlePdu(const ip::Message& message, const std::str
     return refuse(ip::status::kDeviceSpecificError,
                   std::string("the device failed: ") + error.what());
   }
-  if (!answer) return refuse(ip::status::kDeviceBusy, "the device did not answer");
+  if (!answer) {
+    if (session.silence_logged) {
+      return {
+          Encode(ip::MessageType::Response, message.id, ip::status::kDeviceBusy, message.sequence),
+          false};
+    }
+    session.silence_logged = true;
+    return refuse(ip::status::kDeviceBusy,
+                  "the device did not answer (no device at that address; this session's further "
+                  "unanswered frames are not logged)");
+  }
   const std::span<const std::uint8_t> frame = ip::StripPreambles(*answer);
   if (frame.empty()) return refuse(ip::status::kDeviceSpecificError, "the device answered nothing");
   if (frame.size() > options.max_message_size - ip::kHeaderSize) {
@@ -283,9 +349,23 @@ void HartIpServer::State::AcceptLoop() {
           " connections are open already");
       continue;
     }
+    const std::string host = HostOf(reinterpret_cast<sockaddr*>(&address));
+    if (options.max_sessions_per_address > 0) {
+      // Connections without a session hold a thread as well: an address gets no more of them
+      // than sessions, so that idle connections from one client cannot starve the others.
+      const auto held = static_cast<std::size_t>(
+          std::count_if(connections.begin(), connections.end(),
+                        [&](const auto& other) { return other->host == host; }));
+      if (held >= options.max_sessions_per_address) {
+        Log(peer + ": connection refused, its address holds " + std::to_string(held) +
+            " connections, the most one address may");
+        continue;
+      }
+    }
     auto connection = std::make_unique<Connection>();
     connection->fd = std::move(owned);
     connection->peer = peer;
+    connection->host = host;
     Connection& ref = *connection;
     connections.push_back(std::move(connection));
     try {
@@ -336,6 +416,7 @@ void HartIpServer::State::ServeConnection(Connection& connection) {
   const std::string& peer = connection.peer;
   const auto accepted = Clock::now();
   Session session;
+  session.host = connection.host;
   std::vector<std::uint8_t> buffer;
   std::size_t skip = 0;
   std::array<std::uint8_t, kReceiveChunk> chunk;
@@ -475,6 +556,7 @@ void HartIpServer::State::UdpLoop() {
       }
       auto found = peers.find(key);
       Session fresh;
+      fresh.host = HostOf(reinterpret_cast<sockaddr*>(&from));
       Session& session = found != peers.end() ? found->second.session : fresh;
       const Answer answer = Handle(*parsed.message, session, name);
       if (answer.bytes) send_to(*answer.bytes, reinterpret_cast<sockaddr*>(&from), length);

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "hart/status.hpp"
 #include "hex.hpp"
 
 namespace hart {
@@ -14,7 +15,6 @@ constexpr std::uint8_t kIdentifyCommand = 0;
 constexpr std::uint8_t kExpandedDeviceTypeMarker = 254;
 /// 254, manufacturer, device type, preambles, 4 revisions, flags, 3 bytes of device id.
 constexpr std::size_t kIdentifyDataBytes = 12;
-constexpr std::uint8_t kCommErrorBit = 0x80;
 constexpr std::uint8_t kManufacturerMask = 0x3F;
 
 std::string CommErrorNames(std::uint8_t code) {
@@ -151,7 +151,7 @@ Reply Master::Exchange(const Frame& request) {
     throw ProtocolError(context + "the reply carries " + std::to_string(frame.data.size()) +
                         " data bytes, it needs at least the response code and the device status");
   }
-  if (frame.data[0] & kCommErrorBit) {
+  if (frame.data[0] & kCommunicationError) {
     throw ProtocolError(context + "the device reports a communication error " +
                         detail::HexByte(frame.data[0]) + " (" + CommErrorNames(frame.data[0]) +
                         "); the request was garbled on the way, check wiring and retry");

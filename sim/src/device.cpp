@@ -4,31 +4,27 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <ctime>
+#include <fstream>
 #include <numbers>
 
 #include "cv80/service_access_code.hpp"
+#include "hart/status.hpp"
 #include "parameter_table.hpp"
 #include "units.hpp"
 
 namespace sim {
 namespace {
 
-// Response codes.
-constexpr std::uint8_t kSuccess = 0;
-constexpr std::uint8_t kInvalidSelection = 2;
-constexpr std::uint8_t kTooFewBytes = 5;
-constexpr std::uint8_t kDeviceSpecific = 6;
-constexpr std::uint8_t kWriteProtected = 7;
-constexpr std::uint8_t kAccessRestricted = 16;
-constexpr std::uint8_t kNotImplemented = 64;
-
-// Device status bits.
-constexpr std::uint8_t kStatusPvOutOfLimits = 0x01;
-constexpr std::uint8_t kStatusCurrentSaturated = 0x04;
-constexpr std::uint8_t kStatusCurrentFixed = 0x08;
-constexpr std::uint8_t kStatusMoreStatus = 0x10;
-constexpr std::uint8_t kStatusColdStart = 0x20;
-constexpr std::uint8_t kStatusConfigChanged = 0x40;
+// The protocol's codes and bits under the names this file uses.
+constexpr std::uint8_t kSuccess = hart::response::kSuccess;
+constexpr std::uint8_t kInvalidSelection = hart::response::kInvalidSelection;
+constexpr std::uint8_t kTooFewBytes = hart::response::kTooFewDataBytes;
+constexpr std::uint8_t kDeviceSpecific = hart::response::kDeviceSpecificError;
+constexpr std::uint8_t kWriteProtected = hart::response::kWriteProtected;
+constexpr std::uint8_t kAccessRestricted = hart::response::kAccessRestricted;
+constexpr std::uint8_t kNotImplemented = hart::response::kNotImplemented;
+namespace bit = hart::device_status;
 
 constexpr std::uint8_t kRequestPreambles = 5;
 constexpr std::uint8_t kUniversalRevision = 5;
@@ -75,6 +71,141 @@ constexpr int kAssignTotal2 = 251;
 constexpr std::array<int, 12> kVariableCodes = {0, 2, 5, 6, 7, 8, 9, 11, 84, 85, 250, 251};
 
 constexpr float kNotANumber = std::bit_cast<float>(hart::kNotANumberBits);
+
+/// The switches that start a simulation; a restart ends every simulation.
+constexpr std::array<std::string_view, 8> kSimulationSwitches = {
+    "CURROUTPSIMMODE",       "CURROUTPSIMMODE2",          "FREQOUTPSIMMODE",
+    "PULSEOUTPSIMMODE",      "STATERELOUTPSIMMODE",       "STATEINPSIM",
+    "SUPERVISIONSIMMEASVAR", "SUPERVISIONSIMFAILSAFEMODE"};
+
+/// What a stored value measures, for the values whose unit a selector sets.
+enum class Quantity : std::uint8_t {
+  kNone,
+  kMassFlow,
+  kVolumeFlow,
+  kStdVolumeFlow,
+  kDensity,
+  kStdDensity,
+  kTemperature,
+  kMass,
+  kVolume,
+  kStdVolume,
+};
+
+struct UnitSelector {
+  std::string_view name;
+  Quantity quantity;
+  double (*to_si)(double value, int code);
+  double (*from_si)(double si, int code);
+};
+
+constexpr UnitSelector kUnitSelectors[] = {
+    {"SYSUNITMASSFLOW", Quantity::kMassFlow, units::MassFlowToSi, units::MassFlow},
+    {"SYSUNITVOLFLOW", Quantity::kVolumeFlow, units::VolumeFlowToSi, units::VolumeFlow},
+    {"SYSUNITSTDVOLFLOW", Quantity::kStdVolumeFlow, units::StdVolumeFlowToSi, units::StdVolumeFlow},
+    {"SYSUNITDENSITY", Quantity::kDensity, units::DensityToSi, units::Density},
+    {"SYSUNITSTDDENSITY", Quantity::kStdDensity, units::StdDensityToSi, units::StdDensity},
+    {"SYSUNITTEMPERATURE", Quantity::kTemperature, units::TemperatureToSi, units::Temperature},
+    {"SYSUNITMASS", Quantity::kMass, units::MassToSi, units::Mass},
+    {"SYSUNITVOL", Quantity::kVolume, units::VolumeToSi, units::Volume},
+    {"SYSUNITSTDVOL", Quantity::kStdVolume, units::StdVolumeToSi, units::StdVolume},
+};
+
+using QuantityOf = Quantity (*)(int assignment);
+
+/// The output assignments: 2 mass flow, 5 volume flow, 6 corrected volume flow, 7 density,
+/// 8 reference density, 9 temperature.
+constexpr Quantity OutputQuantity(int code) {
+  switch (code) {
+    case 2:
+      return Quantity::kMassFlow;
+    case 5:
+      return Quantity::kVolumeFlow;
+    case 6:
+      return Quantity::kStdVolumeFlow;
+    case 7:
+      return Quantity::kDensity;
+    case 8:
+      return Quantity::kStdDensity;
+    case 9:
+      return Quantity::kTemperature;
+    default:
+      return Quantity::kNone;
+  }
+}
+
+/// The status output's limit functions.
+constexpr Quantity LimitQuantity(int code) {
+  switch (code) {
+    case 7:
+      return Quantity::kMassFlow;
+    case 8:
+      return Quantity::kVolumeFlow;
+    case 14:
+      return Quantity::kStdVolumeFlow;
+    case 15:
+      return Quantity::kDensity;
+    case 16:
+      return Quantity::kStdDensity;
+    case 17:
+      return Quantity::kTemperature;
+    default:
+      return Quantity::kNone;
+  }
+}
+
+/// The measurands of simulation and low-flow cut-off: 1 mass flow, 2 volume flow, 3 corrected
+/// volume flow, 4 density, 5 reference density, 6 temperature.
+constexpr Quantity MeasurandQuantity(int code) {
+  constexpr Quantity kByCode[] = {
+      Quantity::kNone,    Quantity::kMassFlow,   Quantity::kVolumeFlow, Quantity::kStdVolumeFlow,
+      Quantity::kDensity, Quantity::kStdDensity, Quantity::kTemperature};
+  return code >= 0 && code < 7 ? kByCode[code] : Quantity::kNone;
+}
+
+/// A stored value in the unit of a selector: which one follows from its assignment parameter
+/// (none: a fixed quantity) and holds only while `only_if` (when named) is 1.
+struct ValueInUnit {
+  std::string_view name;
+  std::string_view assignment;
+  QuantityOf quantity;
+  std::string_view only_if = {};
+};
+
+constexpr ValueInUnit kValuesInUnits[] = {
+    {"HMIHUNDREDPERCENTMASSFLOW", {}, [](int) { return Quantity::kMassFlow; }},
+    {"HMIHUNDREDPERCENTVOLFLOW", {}, [](int) { return Quantity::kVolumeFlow; }},
+    {"HMIHUNDREDPERCVALSTDVOLFL", {}, [](int) { return Quantity::kStdVolumeFlow; }},
+    {"CURROUTPASSIGNEDVAL04MA", "CURROUTPASSIGN", OutputQuantity},
+    {"CURROUTPASSIGNEDVAL20MA", "CURROUTPASSIGN", OutputQuantity},
+    {"CURROUTPASSIGNEDVAL04MA2", "CURROUTPASSIGN2", OutputQuantity},
+    {"CURROUTPASSIGNEDVAL20MA2", "CURROUTPASSIGN2", OutputQuantity},
+    {"FREQOUTPSTARTVAL", "FREQOUTPASSIGN", OutputQuantity, "PULSEFREQOUTPOPERATIONMODE"},
+    {"FREQOUTPENDVAL", "FREQOUTPASSIGN", OutputQuantity, "PULSEFREQOUTPOPERATIONMODE"},
+    {"PULSEOUTPVAL", "PULSEOUTPASSIGN",
+     [](int code) {
+       switch (code) {
+         case 2:
+           return Quantity::kMass;
+         case 5:
+           return Quantity::kVolume;
+         case 6:
+           return Quantity::kStdVolume;
+         default:
+           return Quantity::kNone;
+       }
+     }},
+    {"STATERELOUTPVALON", "STATERELOUTPASSIGN",
+     [](int code) { return code == 6 ? Quantity::kMassFlow : LimitQuantity(code); }},
+    {"STATERELOUTPVALOFF", "STATERELOUTPASSIGN", LimitQuantity},
+    {"PROCPARALOWFLOWCUTONVAL", "PROCPARAASSIGNLOWFLOW",
+     [](int code) { return code <= 3 ? MeasurandQuantity(code) : Quantity::kNone; }},
+    {"SUPERVISIONSIMVAL", "SUPERVISIONSIMMEASVAR", MeasurandQuantity},
+};
+
+/// The commands that may change what the device keeps.
+constexpr std::array<std::uint8_t, 10> kChangingCommands = {6,  17,  18,  19,  38,
+                                                            51, 175, 177, 179, 181};
 
 bool LongAddressMatches(const hart::LongAddress& a, const hart::LongAddress& b) {
   return (a.manufacturer & 0x3F) == (b.manufacturer & 0x3F) && a.device_type == b.device_type &&
@@ -167,10 +298,29 @@ struct Corvane80::Reply {
   bool silent = false;
 };
 
-Corvane80::Corvane80(std::shared_ptr<Clock> clock, DeviceState state)
-    : clock_(std::move(clock)), state_(std::move(state)), noise_(kDeviceId) {
+Corvane80::Corvane80(std::shared_ptr<Clock> clock, DeviceState state, StateKeeper keep)
+    : clock_(std::move(clock)),
+      state_(std::move(state)),
+      keep_(std::move(keep)),
+      noise_(kDeviceId) {
   last_update_ = clock_->Seconds();
-  process_ = {kMassFlowSetPoint, kDensitySetPoint, kTemperatureSetPoint};
+  process_ = ProcessNow(last_update_, false);
+  // The device ran on while no program held it.
+  if (state_.counted_at) Count(SecondsBetween(*state_.counted_at, clock_->Now()), process_);
+}
+
+Instant RealClock::Now() {
+  static const std::string boot = [] {
+    std::ifstream in("/proc/sys/kernel/random/boot_id");
+    std::string id;
+    std::getline(in, id);
+    return id;
+  }();
+  timespec since_boot{};
+  ::clock_gettime(CLOCK_BOOTTIME, &since_boot);
+  const auto wall = std::chrono::system_clock::now().time_since_epoch();
+  return {boot, static_cast<double>(since_boot.tv_sec) + since_boot.tv_nsec * 1e-9,
+          std::chrono::duration<double>(wall).count()};
 }
 
 double Corvane80::Number(std::string_view name) const {
@@ -189,13 +339,18 @@ void Corvane80::Update() {
   const double dt = now - last_update_;
   if (dt <= 0) return;
   last_update_ = now;
+  process_ = ProcessNow(now, true);
+  Count(dt, ProcessNow(now, false));
+}
 
+Corvane80::Process Corvane80::ProcessNow(double now, bool noisy) {
   std::normal_distribution<double> normal(0.0, 1.0);
-  double mass_flow = kMassFlowSetPoint * (1.0 + kMassFlowNoise * normal(noise_));
+  Process process;
+  double mass_flow = kMassFlowSetPoint * (1.0 + (noisy ? kMassFlowNoise * normal(noise_) : 0.0));
   if (Code("SYSPARAINSTALLEDDIRECTION") == 1) mass_flow = -mass_flow;
   if (Code("SYSPARAPOSITIVEZERORETURN") == 1) mass_flow = 0.0;
-  process_.density = kDensitySetPoint + kDensityNoise * normal(noise_);
-  process_.temperature =
+  process.density = kDensitySetPoint + (noisy ? kDensityNoise * normal(noise_) : 0.0);
+  process.temperature =
       kTemperatureSetPoint +
       kTemperatureSwing * std::sin(2.0 * std::numbers::pi * now / kTemperaturePeriod);
   // Simulated measurands replace what the tube measures.
@@ -204,41 +359,50 @@ void Corvane80::Update() {
       mass_flow = units::MassFlowToSi(Number("SUPERVISIONSIMVAL"), Code("SYSUNITMASSFLOW"));
       break;
     case 4:
-      process_.density = units::DensityToSi(Number("SUPERVISIONSIMVAL"), Code("SYSUNITDENSITY"));
+      process.density = units::DensityToSi(Number("SUPERVISIONSIMVAL"), Code("SYSUNITDENSITY"));
       break;
     case 6:
-      process_.temperature =
+      process.temperature =
           units::TemperatureToSi(Number("SUPERVISIONSIMVAL"), Code("SYSUNITTEMPERATURE"));
       break;
     default:
       break;
   }
   // Low-flow cut-off on mass flow and the flows derived from it.
-  process_.mass_flow = mass_flow;
+  process.mass_flow = mass_flow;
   bool cut = false;
   const double cut_on = Number("PROCPARALOWFLOWCUTONVAL");
+  const double std_density =
+      units::StdDensityToSi(Number("PROCPARAFIXREFDENSITY"), Code("SYSUNITSTDDENSITY"));
   switch (Code("PROCPARAASSIGNLOWFLOW")) {
     case 1:
-      cut = std::abs(MeasuredMassFlow()) < cut_on;
+      cut = std::abs(units::MassFlow(mass_flow, Code("SYSUNITMASSFLOW"))) < cut_on;
       break;
     case 2:
-      cut = std::abs(MeasuredVolumeFlow()) < cut_on;
+      cut =
+          std::abs(units::VolumeFlow(mass_flow / process.density, Code("SYSUNITVOLFLOW"))) < cut_on;
       break;
     case 3:
-      cut = std::abs(MeasuredStdVolumeFlow()) < cut_on;
+      cut = std_density > 0 && std::abs(units::StdVolumeFlow(mass_flow / std_density,
+                                                             Code("SYSUNITSTDVOLFLOW"))) < cut_on;
       break;
     default:
       break;
   }
-  if (cut) process_.mass_flow = 0.0;
+  if (cut) process.mass_flow = 0.0;
+  return process;
+}
 
+void Corvane80::Count(double dt, const Process& process) {
+  if (!(dt > 0)) return;
   state_.operating_seconds += dt;
   state_.seconds_since_reset += dt;
 
   // A simulated failsafe with the totalizers' failsafe mode STOP holds them.
   const bool stopped = Code("SUPERVISIONSIMFAILSAFEMODE") == 1 && Code("TOTALLFAILSAFEMODE") == 0;
-  const double mass = process_.mass_flow * dt;
-  const double volume = mass / process_.density;
+  if (stopped) return;
+  const double mass = process.mass_flow * dt;
+  const double volume = mass / process.density;
   const double std_density =
       units::StdDensityToSi(Number("PROCPARAFIXREFDENSITY"), Code("SYSUNITSTDDENSITY"));
   const double std_volume = std_density > 0 ? mass / std_density : 0.0;
@@ -270,10 +434,8 @@ void Corvane80::Update() {
     total += amount;
     inventory += mode == 2 ? std::max(-mass, 0.0) : (mode == 1 ? std::max(mass, 0.0) : mass);
   };
-  if (!stopped) {
-    integrate(state_.total1, state_.inventory1, Code("TOTASSIGN1"), Code("TOTMODE1"));
-    integrate(state_.total2, state_.inventory2, Code("TOTASSIGN2"), Code("TOTMODE2"));
-  }
+  integrate(state_.total1, state_.inventory1, Code("TOTASSIGN1"), Code("TOTMODE1"));
+  integrate(state_.total2, state_.inventory2, Code("TOTASSIGN2"), Code("TOTMODE2"));
 }
 
 double Corvane80::MeasuredMassFlow() const {
@@ -461,8 +623,35 @@ ParameterValue Corvane80::ParameterReading(std::string_view name) const {
   return 0.0;
 }
 
+void Corvane80::Restart() {
+  // The entered code and the simulations live in volatile memory; totals, hours and the
+  // configuration survive in non-volatile memory and the totalizers count on by their settings.
+  SetNumber("HMISTATELOCKING", 0);
+  SetNumber("HMIACCESSCODE", 0);
+  for (std::string_view simulation : kSimulationSwitches) SetNumber(simulation, 0);
+  state_.seconds_since_reset = 0;
+  cold_start_[0] = cold_start_[1] = true;
+}
+
+void Corvane80::ConvertValuesInUnit(std::string_view selector, int from, int to) {
+  const auto found = std::find_if(std::begin(kUnitSelectors), std::end(kUnitSelectors),
+                                  [&](const UnitSelector& s) { return s.name == selector; });
+  if (found == std::end(kUnitSelectors) || from == to) return;
+  for (const ValueInUnit& value : kValuesInUnits) {
+    if (!value.only_if.empty() && Code(value.only_if) != 1) continue;
+    const int assignment = value.assignment.empty() ? 0 : Code(value.assignment);
+    if (value.quantity(assignment) != found->quantity) continue;
+    const double si = found->to_si(Number(value.name), from);
+    SetNumber(value.name, static_cast<float>(found->from_si(si, to)));
+  }
+}
+
 void Corvane80::ApplyWrite(std::string_view name, const ParameterValue& value) {
   const double number = std::holds_alternative<double>(value) ? std::get<double>(value) : 0.0;
+  if (std::holds_alternative<double>(value)) {
+    // A transmitter keeps what a value means: 10 m³/h become 10000 l/h, not 10 l/h.
+    ConvertValuesInUnit(name, Code(name), static_cast<int>(number));
+  }
   auto overflow_of = [](double total) { return std::trunc(total / kOverflowUnit); };
   if (name == "HMIACCESSCODE") {
     const auto code = static_cast<float>(number);
@@ -484,9 +673,8 @@ void Corvane80::ApplyWrite(std::string_view name, const ParameterValue& value) {
   } else if (name == "TOTRST2") {
     if (number == 1) state_.total2 = 0;
   } else if (name == "SUPERVISIONRST") {
-    if (number == 1) {  // restart: a cold start, hours since reset begin again
-      state_.seconds_since_reset = 0;
-      cold_start_[0] = cold_start_[1] = true;
+    if (number == 1) {
+      Restart();
     } else if (number == 2) {  // original sensor data: the stored coefficients come back
       for (int i = 0; i <= 5; ++i) {
         const std::string c = "SENSCORIOLISPARAC" + std::to_string(i);
@@ -532,6 +720,7 @@ void Corvane80::ApplyWrite(std::string_view name, const ParameterValue& value) {
     SetNumber(name, number);
   }
   state_.configuration_changed = true;
+  changed_ = true;
 }
 
 Corvane80::Reply Corvane80::ReadParameter(int table, int sub_index,
@@ -577,8 +766,8 @@ Corvane80::Reply Corvane80::WriteParameter(int table, int sub_index,
       if (verdict == kSuccess && def->name == "PROCPARADENSITYSETVAL") {
         // The set value must lie near the density measured now.
         const double density = MeasuredDensity();
-        if (v > static_cast<float>(1.1 * density)) verdict = 3;
-        if (v < static_cast<float>(0.9 * density)) verdict = 4;
+        if (v > static_cast<float>(1.1 * density)) verdict = hart::response::kParameterTooLarge;
+        if (v < static_cast<float>(0.9 * density)) verdict = hart::response::kParameterTooSmall;
       }
       value = v;
       break;
@@ -619,17 +808,17 @@ std::vector<std::uint8_t> Corvane80::AdditionalStatus() {
 
 std::uint8_t Corvane80::DeviceStatus(bool cold_start) {
   std::uint8_t status = 0;
-  if (state_.configuration_changed) status |= kStatusConfigChanged;
-  if (cold_start) status |= kStatusColdStart;
+  if (state_.configuration_changed) status |= bit::kConfigurationChanged;
+  if (cold_start) status |= bit::kColdStart;
   const auto more = AdditionalStatus();
   if (std::any_of(more.begin(), more.end(), [](std::uint8_t b) { return b != 0; })) {
-    status |= kStatusMoreStatus;
+    status |= bit::kMoreStatusAvailable;
   }
-  if (LoopCurrentFixed()) status |= kStatusCurrentFixed;
-  if (LoopCurrentSaturated()) status |= kStatusCurrentSaturated;
+  if (LoopCurrentFixed()) status |= bit::kLoopCurrentFixed;
+  if (LoopCurrentSaturated()) status |= bit::kLoopCurrentSaturated;
   const double pv = process_.mass_flow;
   if (Code("CURROUTPASSIGN") == kAssignMassFlow && std::abs(pv) > kMassFlowLimit) {
-    status |= kStatusPvOutOfLimits;
+    status |= bit::kPrimaryVariableOutOfLimits;
   }
   return status;
 }
@@ -689,6 +878,7 @@ Corvane80::Reply Corvane80::Dispatch(const hart::Frame& request) {
       if (data[0] > 15) return {kInvalidSelection, {}};
       state_.polling_address = data[0];
       state_.configuration_changed = true;
+      changed_ = true;
       return {kSuccess, {data[0]}};
     }
     case 12:
@@ -751,6 +941,7 @@ Corvane80::Reply Corvane80::Dispatch(const hart::Frame& request) {
       hart::Reader in(data);
       state_.message = in.PackedAscii(24);
       state_.configuration_changed = true;
+      changed_ = true;
       out.PackedAscii(state_.message, 24);
       return {kSuccess, out.Take()};
     }
@@ -770,6 +961,7 @@ Corvane80::Reply Corvane80::Dispatch(const hart::Frame& request) {
       state_.descriptor = std::move(descriptor);
       state_.date = date;
       state_.configuration_changed = true;
+      changed_ = true;
       out.PackedAscii(state_.tag, 6);
       out.PackedAscii(state_.descriptor, 12);
       out.Date(state_.date);
@@ -780,11 +972,13 @@ Corvane80::Reply Corvane80::Dispatch(const hart::Frame& request) {
       hart::Reader in(data);
       state_.final_assembly_number = in.Unsigned(3);
       state_.configuration_changed = true;
+      changed_ = true;
       out.Unsigned(state_.final_assembly_number, 3);
       return {kSuccess, out.Take()};
     }
     case 38:
       state_.configuration_changed = false;
+      changed_ = true;
       return {kSuccess, {}};
     case 48:
       return {kSuccess, AdditionalStatus()};
@@ -810,6 +1004,7 @@ Corvane80::Reply Corvane80::Dispatch(const hart::Frame& request) {
       state_.tertiary_variable_code = data[2];
       state_.fourth_variable_code = data[3];
       state_.configuration_changed = true;
+      changed_ = true;
       return {kSuccess, {data.begin(), data.begin() + 4}};
     }
     default:
@@ -851,6 +1046,13 @@ std::optional<std::vector<std::uint8_t>> Corvane80::HandleFrame(
   bool& cold_start = cold_start_[frame.primary_master ? 0 : 1];
   const bool report_cold_start = cold_start;
   cold_start = false;
+  // What to go back to when the change cannot be kept: only for the commands that change.
+  std::optional<DeviceState> before;
+  const bool may_change = std::find(kChangingCommands.begin(), kChangingCommands.end(),
+                                    frame.command) != kChangingCommands.end();
+  bool cold_start_before[2] = {cold_start_[0], cold_start_[1]};
+  if (keep_ && may_change) before = state_;
+  changed_ = false;
   Reply reply;
   try {
     reply = Dispatch(frame);
@@ -859,6 +1061,19 @@ std::optional<std::vector<std::uint8_t>> Corvane80::HandleFrame(
   } catch (const hart::EncodeError&) {
     reply = {kDeviceSpecific, {}};
   }
+  if (changed_ && keep_) {
+    DeviceState kept = state_;
+    kept.counted_at = clock_->Now();
+    try {
+      keep_(kept);
+    } catch (const std::exception&) {
+      if (before) state_ = std::move(*before);
+      cold_start_[0] = cold_start_before[0];
+      cold_start_[1] = cold_start_before[1];
+      reply = {kDeviceSpecific, {}};
+    }
+  }
+  changed_ = false;
   if (reply.silent) return std::nullopt;
 
   hart::Frame answer;
@@ -880,7 +1095,9 @@ std::optional<std::vector<std::uint8_t>> Corvane80::HandleFrame(
 DeviceState Corvane80::State() {
   std::lock_guard lock(mutex_);
   Update();
-  return state_;
+  DeviceState state = state_;
+  state.counted_at = clock_->Now();
+  return state;
 }
 
 std::vector<std::uint8_t> DeviceLink::Transact(std::span<const std::uint8_t> request) {

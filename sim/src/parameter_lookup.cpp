@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "hart/status.hpp"
 #include "parameter_table.hpp"
 
 namespace sim {
@@ -80,43 +81,50 @@ bool IsOneShot(std::string_view name) {
   return FindOneShot(name) != nullptr;
 }
 
+namespace response = hart::response;
+
 std::uint8_t CheckValue(const ParameterDef& def, double value) {
-  if (!std::isfinite(value)) return 2;
+  if (!std::isfinite(value)) return response::kInvalidSelection;
   switch (def.kind) {
     case ValueKind::kEnum:
-      return std::find(def.codes.begin(), def.codes.end(), value) == def.codes.end() ? 2 : 0;
+      return std::find(def.codes.begin(), def.codes.end(), value) == def.codes.end()
+                 ? response::kInvalidSelection
+                 : response::kSuccess;
     case ValueKind::kUnsigned:
     case ValueKind::kInteger: {
-      if (value != std::floor(value)) return 2;
+      if (value != std::floor(value)) return response::kInvalidSelection;
       if (const OneShot* shot = FindOneShot(def.name)) {
         const auto end = shot->actions.begin() + shot->count;
-        return std::find(shot->actions.begin(), end, value) == end ? 2 : 0;
+        return std::find(shot->actions.begin(), end, value) == end ? response::kInvalidSelection
+                                                                   : response::kSuccess;
       }
       const double bits = 8.0 * def.size;
       const double high =
           def.kind == ValueKind::kUnsigned ? std::exp2(bits) - 1 : std::exp2(bits - 1) - 1;
       const double low = def.kind == ValueKind::kUnsigned ? 0 : -std::exp2(bits - 1);
-      if (value > high) return 3;
-      if (value < low) return 4;
-      return 0;
+      if (value > high) return response::kParameterTooLarge;
+      if (value < low) return response::kParameterTooSmall;
+      return response::kSuccess;
     }
     case ValueKind::kFloat:
       // Limits as the wire carries them: a float cannot hold 1e21 exactly.
-      if (def.max && value > static_cast<float>(*def.max)) return 3;
-      if (def.min && value < static_cast<float>(*def.min)) return 4;
-      return 0;
+      if (def.max && value > static_cast<float>(*def.max)) return response::kParameterTooLarge;
+      if (def.min && value < static_cast<float>(*def.min)) return response::kParameterTooSmall;
+      return response::kSuccess;
     case ValueKind::kAscii:
-      return 2;
+      return response::kInvalidSelection;
   }
-  return 2;
+  return response::kInvalidSelection;
 }
 
 std::uint8_t CheckText(const ParameterDef& def, std::string_view text) {
-  if (def.kind != ValueKind::kAscii || text.size() > def.size) return 2;
-  for (char c : text) {
-    if (c < 0x20 || c > 0x7E) return 2;
+  if (def.kind != ValueKind::kAscii || text.size() > def.size) {
+    return response::kInvalidSelection;
   }
-  return 0;
+  for (char c : text) {
+    if (c < 0x20 || c > 0x7E) return response::kInvalidSelection;
+  }
+  return response::kSuccess;
 }
 
 }  // namespace sim

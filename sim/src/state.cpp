@@ -1,13 +1,17 @@
 #include "sim/state.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "parameter_table.hpp"
 
@@ -135,8 +139,10 @@ ParameterValue Normalised(const ParameterDef& def, ParameterValue value) {
 }
 
 hart::Date ParseDate(const std::string& text) {
-  if (std::optional<hart::Date> date = hart::ParseDateText(text)) return *date;
-  throw StateError("identity.date \"" + text + "\" is not a date YYYY-MM-DD from 1900 to 2155");
+  std::optional<hart::Date> date = hart::ParseDateText(text);
+  if (date && hart::DateExists(*date)) return *date;
+  throw StateError("identity.date \"" + text +
+                   "\" is not a date YYYY-MM-DD of the calendar from 1900 to 2155");
 }
 
 template <typename T>
@@ -166,11 +172,12 @@ T Field(const Json& object, const char* section, const char* key, T low, T high)
   }
 }
 
-std::string Text(const Json& object, const char* section, const char* key, std::size_t size) {
+/// A text the device sends as packed ASCII in `bytes` bytes: refused here when it could not be
+/// sent, as a command-line write of it is refused.
+std::string PackedText(const Json& object, const char* section, const char* key, int bytes) {
   auto text = Field<std::string>(object, section, key, {}, {});
-  if (text.size() > size) {
-    throw StateError(std::string(section) + "." + key + " is longer than " + std::to_string(size) +
-                     " characters");
+  if (std::string problem = hart::PackedAsciiProblem(text, bytes); !problem.empty()) {
+    throw StateError(std::string(section) + "." + key + ": " + problem);
   }
   return text;
 }
@@ -184,7 +191,7 @@ Json ToJson(const DeviceState& state) {
       parameters[name] = std::get<std::string>(value);
     }
   }
-  return Json{
+  Json json{
       {"format", kFormat},
       {"version", kVersion},
       {"identity",
@@ -207,6 +214,12 @@ Json ToJson(const DeviceState& state) {
       {"seconds_since_reset", state.seconds_since_reset},
       {"configuration_changed", state.configuration_changed},
   };
+  if (state.counted_at) {
+    json["clock"] = {{"boot", state.counted_at->boot},
+                     {"since_boot", state.counted_at->since_boot},
+                     {"wall", state.counted_at->wall}};
+  }
+  return json;
 }
 
 DeviceState FromJson(const Json& json) {
@@ -229,9 +242,9 @@ DeviceState FromJson(const Json& json) {
   }
   DeviceState state = FactoryState();
   const Json& id = json.at("identity");
-  state.tag = Text(id, "identity", "tag", 8);
-  state.descriptor = Text(id, "identity", "descriptor", 16);
-  state.message = Text(id, "identity", "message", 32);
+  state.tag = PackedText(id, "identity", "tag", 6);
+  state.descriptor = PackedText(id, "identity", "descriptor", 12);
+  state.message = PackedText(id, "identity", "message", 24);
   state.date = ParseDate(Field<std::string>(id, "identity", "date", {}, {}));
   state.final_assembly_number =
       Field<std::uint32_t>(id, "identity", "final_assembly_number", 0, 0xFFFFFF);
@@ -270,6 +283,15 @@ DeviceState FromJson(const Json& json) {
   state.operating_seconds = Field<double>(json, "state", "operating_seconds", 0, kHuge);
   state.seconds_since_reset = Field<double>(json, "state", "seconds_since_reset", 0, kHuge);
   state.configuration_changed = Field<bool>(json, "state", "configuration_changed", false, true);
+  if (json.contains("clock")) {
+    const Json& clock = json.at("clock");
+    if (!clock.is_object()) throw StateError("its \"clock\" section is not an object");
+    Instant at;
+    at.boot = Field<std::string>(clock, "clock", "boot", {}, {});
+    at.since_boot = Field<double>(clock, "clock", "since_boot", 0, kHuge);
+    at.wall = Field<double>(clock, "clock", "wall", 0, kHuge);
+    state.counted_at = at;
+  }
   return state;
 }
 
@@ -338,44 +360,85 @@ DeviceState Load(const std::filesystem::path& path) {
 
 void Save(const DeviceState& state, const std::filesystem::path& path) {
   const std::string text = ToJson(state).dump(2) + "\n";
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    throw StateError("cannot write the device state file " + temporary.string() + ": " +
+  // A name of its own per save: two programs saving at once never replace each other's file.
+  std::string pattern = path.string() + ".XXXXXX";
+  hart::UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+  if (!fd) {
+    throw StateError("cannot write a new device state file beside " + path.string() + ": " +
                      SystemError(errno) + "; check that its folder exists and is writable");
   }
+  const std::filesystem::path temporary = pattern;
+  auto fail = [&](const std::string& what, int error) {
+    fd.Reset();
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    throw StateError(what + " " + temporary.string() + ": " + SystemError(error) +
+                     "; free space on its file system or choose another state file");
+  };
   std::size_t written = 0;
   while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    const ssize_t n = ::write(fd.get(), text.data() + written, text.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int saved = errno;
-      ::close(fd);
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      throw StateError("cannot write the device state file " + temporary.string() + ": " +
-                       SystemError(saved));
+      fail("cannot write the device state file", errno);
     }
     written += static_cast<std::size_t>(n);
   }
-  const bool synced = ::fsync(fd) == 0;
-  const int sync_error = errno;
-  const bool closed = ::close(fd) == 0;
-  if (!synced || !closed) {
-    const int saved = synced ? errno : sync_error;
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw StateError("cannot flush the device state file " + temporary.string() + ": " +
-                     SystemError(saved));
-  }
+  if (::fchmod(fd.get(), 0644) != 0) fail("cannot set the mode of the device state file", errno);
+  if (::fsync(fd.get()) != 0) fail("cannot flush the device state file", errno);
+  if (::close(fd.Release()) != 0) fail("cannot flush the device state file", errno);
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int saved = errno;
+    const int error = errno;
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
     throw StateError("cannot replace the device state file " + path.string() + ": " +
-                     SystemError(saved));
+                     SystemError(error));
   }
+}
+
+double SecondsBetween(const Instant& then, const Instant& now) {
+  const bool same_boot = !then.boot.empty() && then.boot == now.boot;
+  return std::max(0.0, same_boot ? now.since_boot - then.since_boot : now.wall - then.wall);
+}
+
+StateLock StateLock::Acquire(const std::filesystem::path& state_file,
+                             std::chrono::milliseconds wait) {
+  // The lock is on a file of its own: the state file is replaced by every save, and a lock on
+  // the replaced file would no longer keep anybody out.
+  std::filesystem::path lock_file = state_file;
+  lock_file += ".lock";
+  hart::UniqueFd fd(::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+  if (!fd) {
+    throw StateError("cannot open the lock file " + lock_file.string() + " of the device state: " +
+                     SystemError(errno) + "; check that its folder exists and is writable");
+  }
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) {
+      throw StateError("cannot lock " + lock_file.string() + ": " + SystemError(errno));
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      char holder[32] = {};
+      const ssize_t n = ::pread(fd.get(), holder, sizeof holder - 1, 0);
+      std::string pid = n > 0 ? std::string(holder, static_cast<std::size_t>(n)) : "";
+      pid.erase(std::remove_if(pid.begin(), pid.end(), [](char c) { return c < '0' || c > '9'; }),
+                pid.end());
+      throw StateError("the simulated device of " + state_file.string() +
+                       " is held by another program" +
+                       (pid.empty() ? std::string() : " (process " + pid + ")") +
+                       "; wait until it ends (stop a ddhost simulate with Ctrl-C), or give this "
+                       "program another state file with --device sim://PATH");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  // The pid only helps a waiting program name the holder; failing to write it is no reason to
+  // refuse the device.
+  if (::ftruncate(fd.get(), 0) == 0) {
+    [[maybe_unused]] const ssize_t n = ::pwrite(fd.get(), pid.data(), pid.size(), 0);
+  }
+  return StateLock(std::move(fd));
 }
 
 }  // namespace sim

@@ -342,7 +342,9 @@ TEST_F(Cli, UploadThenDownloadCarriesTheConfigurationToAnotherDevice) {
   EXPECT_NE(dry.out.find("would write tag"), std::string::npos) << dry.out;
   EXPECT_NE(Run({"read", "tag", "--device", second}).out.find("tag = CV80"), std::string::npos);
 
-  Result download = Run({"download", file, "--device", second});
+  // The first device converted its current-output range to t/h, so the download writes it too,
+  // which moves the loop current and needs --yes.
+  Result download = Run({"download", file, "--yes", "--device", second});
   ASSERT_EQ(download.status, 0) << download.err;
   Result read = Run({"read", "tag", "SYSUNITMASSFLOW", "HMISTATELOCKING", "--device", second});
   EXPECT_NE(read.out.find("tag = LINE-7"), std::string::npos) << read.out;

@@ -16,6 +16,7 @@
 
 #include "ddhost_program.hpp"
 #include "device_profiles.hpp"
+#include "hart/data.hpp"
 #include "hart/frame.hpp"
 #include "hart/hart_ip_link.hpp"
 #include "hart/hart_ip_server.hpp"
@@ -70,13 +71,34 @@ class ConfigurationTest : public testing::RealModuleTest {
     sim::DeviceState other = sim::FactoryState();
     other.tag = "OTHER";
     other.descriptor = "SECOND DEVICE";
-    other.parameters["SYSUNITMASSFLOW"] = 3.0;
     target_ = std::make_shared<sim::Corvane80>(std::make_shared<sim::SimulatedClock>(), other);
+    // Its mass-flow unit set on the device, which converts the values in that unit (g/d).
+    SetOnDevice(*target_, 1646, {0, 0, 0, 0});        // the private code opens the lock
+    SetOnDevice(*target_, 868, {3});                  // SYSUNITMASSFLOW
+    SetOnDevice(*target_, 1646, {0x3F, 0x80, 0, 0});  // another code locks it again
   }
   void TearDown() override {
     session_.reset();
     std::error_code error;
     if (!file_.empty()) fs::remove(file_, error);
+  }
+
+  /// Writes parameter `number` (table 1, sub-index 1) with the value's bytes through command 175.
+  static void SetOnDevice(sim::Corvane80& device, int number,
+                          const std::vector<std::uint8_t>& value) {
+    hart::Frame request;
+    request.long_address = true;
+    request.address = device.Address();
+    request.command = 175;
+    hart::Writer data;
+    data.Unsigned(static_cast<std::uint32_t>(number), 2);
+    data.Unsigned(1, 1);    // sub-index
+    data.Unsigned(251, 1);  // unit "None"
+    data.Bytes(value);
+    request.data = data.Take();
+    const auto reply = device.HandleFrame(hart::EncodeFrame(request));
+    ASSERT_TRUE(reply.has_value());
+    ASSERT_EQ(hart::DecodeFrame(*reply).frame.data.at(0), 0) << "parameter " << number;
   }
 
   DeviceSession& Connect(const std::shared_ptr<sim::Corvane80>& device) {

@@ -125,6 +125,13 @@ TEST_P(Links, EveryDeviceCommandWorksOverTheLink) {
   ASSERT_EQ(overview.status, 0) << overview.err;
   EXPECT_NE(overview.out.find("CORIOLIS FLOW"), std::string::npos) << overview.out;
 
+  // The frame log shows the bytes on the wire: preambles on a serial line, none in HART-IP.
+  Result logged = Run(uri, {"--log-frames", "read", "tag"});
+  ASSERT_EQ(logged.status, 0) << logged.err;
+  const bool serial = uri.rfind("serial://", 0) == 0;
+  EXPECT_EQ(logged.err.find("tx FF FF") != std::string::npos, serial) << logged.err;
+  EXPECT_NE(logged.err.find(serial ? "FF FF 82" : "tx 82"), std::string::npos) << logged.err;
+
   Result read = Run(uri, {"read", "--json", "tag", "HMISTATELOCKING"});
   ASSERT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(nlohmann::json::parse(read.out)["tag"]["value"], "CV80");
@@ -175,8 +182,11 @@ TEST(Simulate, RefusesWhatItCannotServe) {
   };
   const Case cases[] = {
       {"--listen 127.0.0.1:99999", "not a number from 0 to 65535"},
-      {"--serial --udp", "leave out --listen and --udp"},
+      {"--serial --udp", "leave out --listen, --tcp-only and --udp-only"},
+      {"--tcp-only --udp-only", "exclude each other"},
       {"--sessions 0", "1 to 256"},
+      {"--sessions-per-address 9", "give 1 to the number of sessions (8)"},
+      {"--max-inactivity 0", "1 to 3600"},
       {"--device hart-ip://127.0.0.1", "serves the simulated device"},
       {"--listen 192.0.2.1:0", "192.0.2.1"},
   };
@@ -190,6 +200,116 @@ TEST(Simulate, RefusesWhatItCannotServe) {
     EXPECT_TRUE(r.out.empty()) << r.out;
   }
   fs::remove(err);
+}
+
+// A server holds its state file: a second program on the same file waits, then says who holds
+// it and changes nothing; the server's own writes and the file stay as they were. A scan of the
+// empty polling addresses is logged once, not once per address.
+TEST(Simulate, HoldsItsStateFileAgainstASecondProgramAndLogsAScanOnce) {
+  if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
+  if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
+  const fs::path dir =
+      fs::temp_directory_path() / ("ddhost_simulate_hold_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path state = dir / "device.json";
+  const std::string sim = "sim://" + state.string();
+  Simulator simulator({"--listen", "127.0.0.1:0", "--device", sim}, dir / "simulate.log");
+  ASSERT_FALSE(simulator.uri.empty()) << ReadFile(dir / "simulate.log");
+  auto run = [&](const std::string& device, const std::string& args) {
+    return RunCommandLine(
+        Quoted(kDdhost) + " --device " + Quoted(device) + " " + args + " </dev/null",
+        dir / "stderr");
+  };
+
+  // Over the server, without --polling-address: the addresses 0 to 5 stay silent.
+  Result overview = run(simulator.uri, "");
+  ASSERT_EQ(overview.status, 0) << overview.err;
+  ASSERT_EQ(run(simulator.uri, "--polling-address 6 write HMIACCESSCODE=0").status, 0);
+  ASSERT_EQ(run(simulator.uri, "--polling-address 6 write tag=SERVED").status, 0);
+  const std::string saved = ReadFile(state);
+  ASSERT_NE(saved.find("SERVED"), std::string::npos);
+
+  Result second = run(sim, "write HMIACCESSCODE=0");
+  EXPECT_EQ(second.status, 1) << second.err;
+  EXPECT_NE(second.err.find("held by another program (process "), std::string::npos) << second.err;
+  EXPECT_TRUE(second.out.empty()) << second.out;
+  EXPECT_EQ(ReadFile(state), saved) << "nothing written past the server";
+
+  EXPECT_TRUE(simulator.Stop());
+  const std::string log = ReadFile(dir / "simulate.log");
+  std::size_t silent = 0;
+  for (std::size_t at = log.find("did not answer"); at != std::string::npos;
+       at = log.find("did not answer", at + 1)) {
+    ++silent;
+  }
+  EXPECT_EQ(silent, 1u) << log;
+
+  // The server is gone: the file is free and keeps the server's write.
+  Result after = run(sim, "read tag");
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_NE(after.out.find("SERVED"), std::string::npos) << after.out;
+  fs::remove_all(dir);
+}
+
+// Without --tcp-only or --udp-only the server answers TCP and UDP on one port, and says so.
+TEST(Simulate, ServesTcpAndUdpOnOnePort) {
+  if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
+  if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
+  const fs::path dir =
+      fs::temp_directory_path() / ("ddhost_simulate_both_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  Simulator simulator({"--listen", "127.0.0.1:0", "--device", "sim://" + (dir / "d.json").string()},
+                      dir / "simulate.log");
+  ASSERT_FALSE(simulator.uri.empty()) << ReadFile(dir / "simulate.log");
+  for (const std::string& uri : {simulator.uri, simulator.uri + "?udp"}) {
+    SCOPED_TRACE(uri);
+    Result read = RunCommandLine(
+        Quoted(kDdhost) + " --device " + Quoted(uri) + " --polling-address 6 read tag </dev/null",
+        dir / "stderr");
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_NE(read.out.find("tag = CV80"), std::string::npos) << read.out;
+  }
+  EXPECT_TRUE(simulator.Stop());
+  fs::remove_all(dir);
+}
+
+// A change the state file cannot take is not made: the write fails, the server says why, the
+// device stays as it was, and once the file can be written again the next change is kept.
+TEST(Simulate, AChangeThatCannotBeSavedIsNotMade) {
+  if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
+  if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
+  const fs::path dir =
+      fs::temp_directory_path() / ("ddhost_sim_unsaved_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path file = dir / "device.json";
+  Simulator simulator({"--listen", "127.0.0.1:0", "--device", "sim://" + file.string()},
+                      dir / "simulate.log");
+  ASSERT_FALSE(simulator.uri.empty()) << ReadFile(dir / "simulate.log");
+  auto run = [&](const std::string& args) {
+    return RunCommandLine(Quoted(kDdhost) + " --device " + Quoted(simulator.uri) +
+                              " --polling-address 6 " + args + " </dev/null",
+                          dir / "stderr");
+  };
+  ASSERT_EQ(run("write HMIACCESSCODE=0").status, 0);
+
+  // Something that is no file stands where the state goes: every save fails.
+  fs::remove(file);
+  fs::create_directories(file / "in-the-way");
+  Result lost = run("write tag=LOST");
+  EXPECT_EQ(lost.status, 1) << lost.err;
+  EXPECT_NE(run("read tag").out.find("tag = CV80"), std::string::npos) << "unchanged";
+
+  fs::remove_all(file);
+  ASSERT_EQ(run("write tag=KEPT").status, 0);
+  EXPECT_NE(ReadFile(file).find("KEPT"), std::string::npos);
+  EXPECT_TRUE(simulator.Stop());
+  EXPECT_NE(ReadFile(dir / "simulate.log").find("could not keep its state, the change is not made"),
+            std::string::npos)
+      << ReadFile(dir / "simulate.log");
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "hart/status.hpp"
+
 namespace hart {
 namespace {
 
@@ -235,6 +237,31 @@ TEST(Frames, DescribeShowsHexAndHeaderOrWhyItCannot) {
       {{}, "(no bytes) | undecodable: empty: no bytes to decode"},
   };
   for (const Case& c : cases) EXPECT_EQ(DescribeFrame(c.bytes), c.text);
+}
+
+TEST(ResponseCodes, ClassesFollowTheProtocolOnBothSidesOfEveryBoundary) {
+  struct Case {
+    std::uint8_t code;
+    ResponseClass expected;
+  };
+  constexpr Case cases[] = {
+      {0, ResponseClass::kSuccess},  {1, ResponseClass::kError},     {7, ResponseClass::kError},
+      {8, ResponseClass::kWarning},  {9, ResponseClass::kError},     {13, ResponseClass::kError},
+      {14, ResponseClass::kWarning}, {15, ResponseClass::kError},    {23, ResponseClass::kError},
+      {24, ResponseClass::kWarning}, {27, ResponseClass::kWarning},  {28, ResponseClass::kError},
+      {29, ResponseClass::kError},   {30, ResponseClass::kWarning},  {31, ResponseClass::kWarning},
+      {32, ResponseClass::kError},   {35, ResponseClass::kError},    {95, ResponseClass::kError},
+      {96, ResponseClass::kWarning}, {127, ResponseClass::kWarning},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClassOf(c.code), c.expected) << int{c.code};
+  EXPECT_EQ(ResponseCodeText(response::kBusy), "busy");
+  EXPECT_EQ(ResponseCodeText(9), "") << "a code only its command gives a meaning";
+  std::uint8_t bits = 0;
+  for (const StatusBitName& bit : kDeviceStatusBits) {
+    EXPECT_EQ(bits & bit.mask, 0) << bit.name << " overlaps another bit";
+    bits |= bit.mask;
+  }
+  EXPECT_EQ(bits, 0xFF) << "every bit of the device status is named";
 }
 
 }  // namespace

@@ -254,8 +254,18 @@ class EchoDevice {
 /// A HART-IP peer at the byte level, for messages no well-behaved client sends.
 class RawClient {
  public:
-  RawClient(std::uint16_t port, bool udp) : udp_(udp) {
+  /// `source`: the loopback address to send from (127.0.0.1 unless told), so that a test can
+  /// play clients on several machines.
+  RawClient(std::uint16_t port, bool udp, const char* source = nullptr) : udp_(udp) {
     fd_ = ::socket(AF_INET, udp ? SOCK_DGRAM : SOCK_STREAM, 0);
+    if (source != nullptr) {
+      sockaddr_in from{};
+      from.sin_family = AF_INET;
+      ::inet_pton(AF_INET, source, &from.sin_addr);
+      if (::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+        ADD_FAILURE() << "cannot send from " << source;
+      }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -383,6 +393,9 @@ std::string LinkFailure(Action&& action) {
 class HartIpLoopback : public ::testing::TestWithParam<bool> {
  protected:
   bool udp() const { return GetParam(); }
+
+  // The server logs into `log` while it stops, so it goes before the members it logs into.
+  void TearDown() override { server.reset(); }
 
   void StartServer(std::function<void(HartIpServerOptions&)> adjust = nullptr) {
     HartIpServerOptions options;
@@ -528,7 +541,7 @@ TEST_P(HartIpLoopback, SessionsBeyondTheMaximumAreRefused) {
   if (!udp()) {
     RawClient raw(server->port(), false);
     raw.Expect(Encode(MessageType::Request, MessageId::SessionInitiate, 1, InitiateBody(1000)),
-               MessageType::Error, ip::status::kAllSessionsInUse);
+               MessageType::Response, ip::status::kAllSessionsInUse);
     EXPECT_TRUE(raw.Closed());
   }
   first->Close();
@@ -537,13 +550,69 @@ TEST_P(HartIpLoopback, SessionsBeyondTheMaximumAreRefused) {
   EXPECT_TRUE(third->connected());
 }
 
+// One client that opens connections and sessions and falls silent must not lock out the others:
+// its address holds only its share, its sessions' timers are capped, and the valid client on
+// another address is served.
+TEST_P(HartIpLoopback, AValidClientIsServedWhileAnotherHoldsIdleConnectionsAndSessions) {
+  StartServer([](HartIpServerOptions& options) {
+    options.max_sessions = 4;
+    options.max_sessions_per_address = 2;
+    options.max_inactivity = milliseconds(30'000);
+  });
+  constexpr const char* kAttacker = "127.0.0.2";
+  std::vector<std::unique_ptr<RawClient>> held;
+  for (std::uint16_t i = 0; i < 2; ++i) {
+    held.push_back(std::make_unique<RawClient>(server->port(), udp(), kAttacker));
+    const ip::Message granted = held.back()->Expect(
+        Encode(MessageType::Request, MessageId::SessionInitiate, i, InitiateBody(600'000)),
+        MessageType::Response, ip::status::kTimerChanged);
+    EXPECT_EQ(ip::ParseSessionInitiate(granted.body).inactivity_timer_ms, 30'000u)
+        << "ten minutes asked, the cap granted";
+  }
+  // More from the same address: no third session; over TCP no further connection at all.
+  for (int i = 0; i < 3; ++i) {
+    auto extra = std::make_unique<RawClient>(server->port(), udp(), kAttacker);
+    if (udp()) {
+      extra->Expect(Encode(MessageType::Request, MessageId::SessionInitiate, 9, InitiateBody(1000)),
+                    MessageType::Response, ip::status::kAllSessionsInUse);
+    } else {
+      EXPECT_TRUE(extra->Closed()) << "a connection over the address's share is closed";
+    }
+    held.push_back(std::move(extra));
+  }
+  EXPECT_TRUE(Logged("the most one address may")) << "the log says why";
+
+  auto link = MakeLink();
+  Master master(link);
+  master.Identify();
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(master.Send(1, {0x01}).data, (Bytes{0x01}));
+  EXPECT_EQ(server->sessions(), 3u);
+}
+
+TEST_P(HartIpLoopback, AFloodOfRefusalsIsCountedNotLoggedLineByLine) {
+  StartServer();
+  RawClient raw(server->port(), udp());
+  Bytes unknown_type = Encode(MessageType::Request, MessageId::KeepAlive, 8);
+  unknown_type[1] = 5;
+  constexpr int kFlood = 2000;
+  for (int i = 0; i < kFlood; ++i) raw.Send(unknown_type);
+  EXPECT_TRUE(Eventually(
+      [&] {
+        raw.Send(unknown_type);  // logging resumes with a count of what it left out
+        return Logged("log lines were left out");
+      },
+      milliseconds(10'000)));
+  std::lock_guard lock(log_mutex);
+  EXPECT_LT(log.size(), static_cast<std::size_t>(kFlood) / 4) << "not a line per refusal";
+}
+
 TEST_P(HartIpLoopback, RequestsOutsideASessionAreRefusedAndTheTimerIsClamped) {
   StartServer([](HartIpServerOptions& options) { options.max_inactivity = milliseconds(5000); });
   RawClient raw(server->port(), udp());
   const Bytes frame = EncodeFrame(Frame{}, 0);
-  raw.Expect(Encode(MessageType::Request, MessageId::TokenPassingPdu, 1, frame), MessageType::Error,
-             ip::status::kAccessRestricted);
-  raw.Expect(Encode(MessageType::Request, MessageId::KeepAlive, 2), MessageType::Error,
+  raw.Expect(Encode(MessageType::Request, MessageId::TokenPassingPdu, 1, frame),
+             MessageType::Response, ip::status::kAccessRestricted);
+  raw.Expect(Encode(MessageType::Request, MessageId::KeepAlive, 2), MessageType::Response,
              ip::status::kAccessRestricted);
   EXPECT_TRUE(device->frames().empty());
 
@@ -644,7 +713,10 @@ TEST_P(HartIpLoopback, MalformedMessagesAreAnsweredNeverPassedOnAndOthersKeepBei
     if (c.needs_end_of_stream && !udp()) raw.ShutdownWrite();
     const std::optional<ip::Message> answer = raw.Receive();
     ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(answer->type, MessageType::Error);
+    // What parsed is refused with a Response, which every client reads; only what did not
+    // parse gets an Error message.
+    EXPECT_EQ(answer->type,
+              ip::ParseDatagram(c.bytes).ok() ? MessageType::Response : MessageType::Error);
     EXPECT_EQ(answer->status, c.status);
     EXPECT_EQ(answer->sequence, c.sequence);
     if (!udp() && c.closes_tcp) {
@@ -865,6 +937,11 @@ TEST(HartIpLinkAgainstAMisbehavingServer, FailsClearlyOrSkipsWhatIsNotItsAnswer)
       {"an error status",
        [](std::uint16_t s) {
          return Encode(MessageType::Error, MessageId::TokenPassingPdu, s, {}, 6);
+       },
+       "the server refused the frame: device-specific error (status 6)"},
+      {"a response carrying an error status",
+       [](std::uint16_t s) {
+         return Encode(MessageType::Response, MessageId::TokenPassingPdu, s, {}, 6);
        },
        "the server refused the frame: device-specific error (status 6)"},
       {"an empty response",

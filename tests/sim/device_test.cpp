@@ -496,13 +496,6 @@ TEST_F(ProcessTest, OneShotsActOnceAndReadBackZero) {
   EXPECT_EQ(ReadFloat(1902), 0.0f);
   EXPECT_EQ(ReadFloat(2158), 0.0f);
 
-  ASSERT_GT(ReadFloat(9852), 0.0f);
-  ASSERT_EQ(Code(175, WriteByte(9841, 1, 1)), 0);  // SUPERVISIONRST: restart
-  EXPECT_TRUE(Ask(1).data.at(1) & kColdStart) << "the next reply tells of the restart";
-  EXPECT_EQ(ReadFloat(9852), 0.0f);
-  EXPECT_GT(ReadFloat(9836), 0.0f) << "operating hours survive a restart";
-  EXPECT_EQ(ReadParameter(174, 9841, 1).Unsigned(1), 0u);
-
   ASSERT_EQ(Code(175, WriteByte(1656, 1, 1)), 0);  // HMITST
   EXPECT_EQ(ReadParameter(174, 1656, 1).Unsigned(1), 0u);
 
@@ -510,6 +503,132 @@ TEST_F(ProcessTest, OneShotsActOnceAndReadBackZero) {
   ASSERT_EQ(Code(175, WriteByte(8312, 1, 1)), 0);  // PROCPARARESTOREORIG
   EXPECT_EQ(ReadFloat(8315), 1000.0f);
   EXPECT_EQ(ReadParameter(174, 8312, 1).Unsigned(1), 0u);
+}
+
+TEST_F(ProcessTest, ARestartClosesTheLockEndsSimulationsAndReportsAColdStart) {
+  clock->Advance(3600);
+  Ask(1);  // the power-up cold start is reported
+  hart::Frame secondary = LongRequest(1);
+  secondary.primary_master = false;
+  Exchange(secondary);
+  Unlock();
+  ASSERT_EQ(Code(175, WriteByte(2924, 1, 1)), 0);  // current simulation on
+  ASSERT_TRUE(Ask(1).data.at(1) & kCurrentFixed);
+  const float total = ReadFloat(1902);
+  ASSERT_GT(ReadFloat(9852), 0.0f);
+
+  ASSERT_EQ(Code(175, WriteByte(9841, 1, 1)), 0);  // SUPERVISIONRST: restart
+  const std::uint8_t status = Ask(1).data.at(1);
+  EXPECT_TRUE(status & kColdStart) << "the next reply tells of the restart";
+  EXPECT_FALSE(status & kCurrentFixed) << "the simulation ended";
+  EXPECT_TRUE(status & kConfigChanged) << "kept across the restart";
+  EXPECT_TRUE(Exchange(secondary)->data.at(1) & kColdStart) << "every master hears of it";
+  EXPECT_EQ(ReadCode(1648), 0u) << "locked again";
+  EXPECT_EQ(Code(175, WriteFloat(2919, 1, 5000.0f)), 16) << "writes need the code again";
+  EXPECT_EQ(ReadFloat(9852), 0.0f);
+  EXPECT_GT(ReadFloat(9836), 0.0f) << "operating hours survive a restart";
+  EXPECT_GE(ReadFloat(1902), total) << "totals survive and count on";
+  EXPECT_EQ(ReadParameter(174, 9841, 1).Unsigned(1), 0u);
+}
+
+TEST_F(ProcessTest, AUnitChangeConvertsTheValuesThatCarryTheUnit) {
+  // Factory: output 1 on mass flow 0-10000 kg/h, output 2 on volume flow 0-10 m³/h, the
+  // frequency output on mass flow up to 10000 kg/h.
+  struct Case {
+    const char* what;
+    int selector;
+    std::uint8_t code;
+    std::vector<std::pair<int, float>> expected;  // parameter number, value after the change
+  };
+  const std::vector<Case> cases = {
+      {"volume flow m³/h to l/h", 870, 18, {{1694, 10000.0f}, {3175, 10000.0f}, {2919, 10000.0f}}},
+      {"mass flow kg/h to t/h",
+       868,
+       10,
+       {{2919, 10.0f}, {3945, 10.0f}, {1693, 10.0f}, {3175, 10.0f}}},
+      {"the same unit again", 868, 6, {{2919, 10000.0f}, {3175, 10.0f}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    device = std::make_shared<sim::Corvane80>(clock);
+    Unlock();
+    ASSERT_EQ(Code(175, WriteByte(c.selector, 1, c.code)), 0);
+    for (const auto& [number, value] : c.expected) {
+      EXPECT_NEAR(ReadFloat(number), value, value * 1e-6) << "parameter " << number;
+    }
+  }
+  // Output 2 keeps driving the same current through the change.
+  device = std::make_shared<sim::Corvane80>(clock);
+  Unlock();
+  const float before = ReadFloat(3179);
+  ASSERT_EQ(Code(175, WriteByte(870, 1, 18)), 0);
+  EXPECT_NEAR(ReadFloat(3179), before, 0.1);
+  EXPECT_LT(ReadFloat(3179), 20.5f) << "not saturated";
+}
+
+TEST_F(ProcessTest, TimeRunsOnBetweenProgramsAndNeverBack) {
+  clock->Advance(3600);
+  const sim::DeviceState saved = device->State();
+  const float total = ReadFloat(1902);
+  const float hours = ReadFloat(9836);
+
+  // Later programs load the same saved state: each sees the time since the save counted.
+  float previous = total;
+  for (double later : {0.5, 1.0, 1.5, 60.0}) {
+    clock->Advance(later);
+    device = std::make_shared<sim::Corvane80>(clock, saved);
+    const float now = ReadFloat(1902);
+    EXPECT_GT(now, previous) << "after " << later << " s more";
+    previous = now;
+  }
+  EXPECT_NEAR(previous - total, 5000.0 / 3600.0 * 63.0, 0.05);
+  EXPECT_EQ(ReadFloat(9836), hours + 63.0f);
+
+  // A state counted up to an instant still to come (a clock set back) counts nothing.
+  sim::DeviceState ahead = saved;
+  ahead.counted_at->wall += 1e6;
+  ahead.counted_at->boot = "another boot";
+  device = std::make_shared<sim::Corvane80>(clock, ahead);
+  EXPECT_EQ(ReadFloat(9836), hours);
+}
+
+TEST_F(ProcessTest, EveryChangeIsKeptAndAChangeThatCannotBeKeptIsTakenBack) {
+  std::vector<sim::DeviceState> kept;
+  bool refuse = false;
+  device = std::make_shared<sim::Corvane80>(clock, sim::FactoryState(),
+                                            [&](const sim::DeviceState& state) {
+                                              if (refuse) throw sim::StateError("disk full");
+                                              kept.push_back(state);
+                                            });
+  clock->Advance(3600);
+  ReadFloat(1902);
+  Ask(3);
+  EXPECT_TRUE(kept.empty()) << "reads keep nothing";
+
+  Unlock();
+  ASSERT_EQ(kept.size(), 1u);
+  ASSERT_EQ(Code(175, WriteByte(1899, 1, 1)), 0);  // TOTRST1: a one-shot
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept.back().total1, 0.0) << "the reset itself is kept";
+  ASSERT_TRUE(kept.back().counted_at.has_value());
+  EXPECT_EQ(kept.back().counted_at->since_boot, 3600.0);
+
+  refuse = true;
+  clock->Advance(60);
+  const float total = ReadFloat(1902);
+  EXPECT_EQ(Code(175, WriteByte(1899, 1, 1)), 6) << "the write fails";
+  EXPECT_EQ(ReadFloat(1902), total) << "and the reset did not happen";
+  EXPECT_EQ(Code(175, WriteFloat(2919, 1, 5000.0f)), 6);
+  EXPECT_EQ(ReadFloat(2919), 10000.0f);
+  EXPECT_EQ(Code(6, {3}), 6);
+  EXPECT_TRUE(Exchange(ShortRequest(0, 6)).has_value()) << "still at polling address 6";
+  EXPECT_EQ(Code(175, WriteByte(9841, 1, 1)), 6);
+  EXPECT_EQ(ReadCode(1648), 1u) << "no restart: still unlocked";
+  EXPECT_EQ(kept.size(), 2u);
+
+  refuse = false;
+  EXPECT_EQ(Code(175, WriteFloat(2919, 1, 5000.0f)), 0);
+  EXPECT_EQ(kept.back().parameters.at("CURROUTPASSIGNEDVAL20MA"), sim::ParameterValue(5000.0));
 }
 
 TEST_F(ProcessTest, CurrentOutputTracksThePrimaryVariableBetweenItsRangeValues) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "sim/state.hpp"
 #include "sim_test_support.hpp"
@@ -64,7 +68,9 @@ TEST_F(StateTest, ADeviceComesBackFromItsSavedStateAsItWasLeft) {
   const float total = ReadFloat(1902);
   const auto saved = device->State();
   sim::Save(saved, File());
-  EXPECT_FALSE(fs::exists(File("device.json.tmp"))) << "no temporary file is left behind";
+  EXPECT_EQ(std::distance(fs::directory_iterator(File().parent_path()), fs::directory_iterator()),
+            1)
+      << "no temporary file is left behind";
 
   const auto loaded = sim::Load(File());
   EXPECT_EQ(loaded, saved);
@@ -130,6 +136,15 @@ TEST_F(StateTest, CorruptOrForeignFilesAreRefusedNeverReset) {
        "polling_address"},
       {"tag too long", with([](auto& j) { j["identity"]["tag"] = "NINECHARS"; }), "tag"},
       {"bad date", with([](auto& j) { j["identity"]["date"] = "2024-13-01"; }), "date"},
+      {"a day the month lacks", with([](auto& j) { j["identity"]["date"] = "2024-02-30"; }),
+       "2024-02-30"},
+      {"29 February of a common year", with([](auto& j) { j["identity"]["date"] = "2023-02-29"; }),
+       "2023-02-29"},
+      {"a tag packed ASCII cannot carry",
+       with([](auto& j) { j["identity"]["tag"] = "CV\u00c480"; }), "packed ASCII"},
+      {"a descriptor with a control character",
+       with([](auto& j) { j["identity"]["descriptor"] = "A\x1b[2J"; }), "descriptor"},
+      {"a clock that is no object", with([](auto& j) { j["clock"] = 5; }), "clock"},
       {"totals missing", with([](auto& j) { j.erase("totalizers"); }), "totalizers"},
   };
   for (const auto& c : cases) {
@@ -139,6 +154,60 @@ TEST_F(StateTest, CorruptOrForeignFilesAreRefusedNeverReset) {
     EXPECT_NE(message.find(File().string()), std::string::npos) << c.what << ": " << message;
     EXPECT_NE(message.find("delete it"), std::string::npos) << c.what << ": says what to do";
   }
+}
+
+TEST_F(StateTest, ALeapDayLoads) {
+  auto state = sim::FactoryState();
+  state.date = {29, 2, 2024};
+  sim::Save(state, File());
+  EXPECT_EQ(sim::Load(File()).date, state.date);
+}
+
+TEST_F(StateTest, SavesAtTheSameTimeNeverCollide) {
+  std::vector<std::thread> savers;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 4; ++t) {
+    savers.emplace_back([&, t] {
+      auto state = sim::FactoryState();
+      state.final_assembly_number = static_cast<std::uint32_t>(t);
+      for (int i = 0; i < 25; ++i) {
+        try {
+          sim::Save(state, File());
+        } catch (const sim::StateError&) {
+          ++failures;
+        }
+      }
+    });
+  }
+  for (auto& saver : savers) saver.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_LT(sim::Load(File()).final_assembly_number, 4u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(File().parent_path()), fs::directory_iterator()),
+            1);
+}
+
+TEST_F(StateTest, OneProgramHoldsAStateFileAndASecondIsToldWho) {
+  std::optional<sim::StateLock> held = sim::StateLock::Acquire(File(), std::chrono::seconds(1));
+  std::ifstream pid_file(File().string() + ".lock");
+  std::string pid;
+  pid_file >> pid;
+  EXPECT_EQ(pid, std::to_string(::getpid()));
+  try {
+    sim::StateLock::Acquire(File(), std::chrono::milliseconds(50));
+    FAIL() << "a second hold was granted";
+  } catch (const sim::StateError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("process " + pid), std::string::npos) << message;
+    EXPECT_NE(message.find(File().string()), std::string::npos) << message;
+    EXPECT_NE(message.find("wait until it ends"), std::string::npos) << message;
+  }
+  // Released while the second program waits: it gets the hold.
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    held.reset();
+  });
+  EXPECT_NO_THROW(sim::StateLock::Acquire(File(), std::chrono::seconds(10)));
+  release.join();
 }
 
 TEST_F(StateTest, AFileWithoutSomeParametersKeepsTheirFactoryValues) {

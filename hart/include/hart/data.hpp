@@ -40,6 +40,13 @@ std::string DateText(const Date& date);
 /// 2155); nothing for any other text. Whether the day exists in its month is the caller's rule.
 std::optional<Date> ParseDateText(std::string_view text);
 
+/// Whether the date exists in the calendar: 31 April and 29 February of a common year do not.
+bool DateExists(const Date& date);
+
+/// Why `text` cannot travel as packed ASCII in a field of `size` bytes (too long, or a character
+/// outside codes 0x20 to 0x5F after upper-casing); empty when it can.
+std::string PackedAsciiProblem(std::string_view text, int size);
+
 /// HART's "not a number" float pattern.
 inline constexpr std::uint32_t kNotANumberBits = 0x7FA00000;
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,32 +18,43 @@
 
 namespace sim {
 
-/// The time the device runs on, in seconds from an arbitrary start.
+/// The time the device runs on.
 class Clock {
  public:
   virtual ~Clock() = default;
+  /// Seconds from an arbitrary start within this program.
   virtual double Seconds() = 0;
+  /// The instant now as a state file keeps it, so that a later program can count on from it.
+  virtual Instant Now() = 0;
 };
 
 /// A clock that only moves when told to: tests make measured values and totals predictable.
+/// Devices that share one count on across a save and a load as on a real clock.
 class SimulatedClock : public Clock {
  public:
   double Seconds() override { return now_; }
+  Instant Now() override { return {"simulated", now_, now_}; }
   void Advance(double seconds) { now_ += seconds; }
 
  private:
   double now_ = 0;
 };
 
+/// The machine's clocks: the boot clock, which never goes back, and the wall clock across boots.
 class RealClock : public Clock {
  public:
   double Seconds() override {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   }
+  Instant Now() override;
 
  private:
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
+
+/// Keeps a changed state (in a file); throws when it cannot, and the device then takes the change
+/// back.
+using StateKeeper = std::function<void(const DeviceState&)>;
 
 inline constexpr std::uint8_t kManufacturerId = 0x6A;
 inline constexpr std::uint8_t kDeviceType = 0xB4;
@@ -51,10 +63,16 @@ inline constexpr std::uint32_t kDeviceId = 0x0C5A31;
 /// One simulated flowmeter. Safe to share between threads; requests are answered one at a time.
 class Corvane80 {
  public:
-  explicit Corvane80(std::shared_ptr<Clock> clock, DeviceState state = FactoryState());
+  /// A device in `state`; the time since the state's instant (if it has one) has passed for its
+  /// totalizers and operating hours. `keep` is called with the new state after every request
+  /// that changed the state, before the reply is given.
+  explicit Corvane80(std::shared_ptr<Clock> clock, DeviceState state = FactoryState(),
+                     StateKeeper keep = nullptr);
 
   /// Answers one request frame (preambles optional) with the reply frame's bytes; nothing when
   /// the frame is not addressed to this device or cannot be decoded, as a device stays silent.
+  /// A change the keeper cannot keep is taken back and answered with "device-specific command
+  /// error" (6), as a device whose memory refused the write.
   std::optional<std::vector<std::uint8_t>> HandleFrame(std::span<const std::uint8_t> request);
 
   /// The state to save, with totals and operating hours brought up to the clock's time.
@@ -71,6 +89,15 @@ class Corvane80 {
   };
 
   void Update();
+  /// The process as the tube sees it now; `noisy` adds the measuring noise the values show.
+  Process ProcessNow(double now, bool noisy);
+  /// Lets `dt` seconds pass for the totalizers and the operating hours, at the noise-free flow,
+  /// so that totals depend on the time alone and never go back between readers.
+  void Count(double dt, const Process& process);
+  /// Converts the stored values that carry the unit of `selector` from code `from` to `to`.
+  void ConvertValuesInUnit(std::string_view selector, int from, int to);
+  /// What a restart does: the lock closes, simulations end, both masters see a cold start.
+  void Restart();
   Reply Dispatch(const hart::Frame& request);
   Reply ReadParameter(int table, int sub_index, std::span<const std::uint8_t> data);
   Reply WriteParameter(int table, int sub_index, std::span<const std::uint8_t> data);
@@ -106,6 +133,9 @@ class Corvane80 {
   mutable std::mutex mutex_;
   std::shared_ptr<Clock> clock_;
   DeviceState state_;
+  StateKeeper keep_;
+  /// Whether the request being answered changed the state.
+  bool changed_ = false;
   double last_update_ = 0;
   std::mt19937 noise_;
   Process process_;

@@ -9,9 +9,12 @@
 //                   "secondary_variable_code", "tertiary_variable_code", "fourth_variable_code" },
 //     "parameters": { NAME: number or text, ... },
 //     "totalizers": { "total1", "total2", "inventory1", "inventory2" },
-//     "operating_seconds", "seconds_since_reset", "configuration_changed" }
-// Parameters missing from a file keep their factory values; an unknown name, a value of the
-// wrong kind or outside the parameter's limits or enumeration refuses the whole file.
+//     "operating_seconds", "seconds_since_reset", "configuration_changed",
+//     "clock": { "boot", "since_boot", "wall" } }
+// "clock" is the instant the totals and hours were counted up to; a file without it starts
+// counting when it is loaded. Parameters missing from a file keep their factory values; an unknown
+// name, a value of the wrong kind or outside the parameter's limits or enumeration refuses the
+// whole file.
 //
 // Factory state:
 //   Identity: manufacturer 0x6A (Avelund), device type 0xB4 (Corvane 80), device id 0x0C5A31,
@@ -39,15 +42,18 @@
 //   Device status: configuration changed clear.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <variant>
 
 #include "hart/data.hpp"
+#include "hart/unique_fd.hpp"
 
 namespace sim {
 
@@ -59,6 +65,20 @@ class StateError : public std::runtime_error {
 
 /// A number (floats, enumerations, integers) or a text (ASCII parameters).
 using ParameterValue = std::variant<double, std::string>;
+
+/// An instant as a state file keeps it, so that the next program lets the time between run on:
+/// the seconds since the machine's boot (a clock that never goes back) with that boot's id, and
+/// the wall-clock time for a file carried across a reboot.
+struct Instant {
+  std::string boot;
+  double since_boot = 0;
+  double wall = 0;
+  friend bool operator==(const Instant&, const Instant&) = default;
+};
+
+/// Seconds from `then` to `now`: by the boot clock within one boot, else by the wall clock; never
+/// negative, so that a clock set back stops the count instead of reversing it.
+double SecondsBetween(const Instant& then, const Instant& now);
 
 struct DeviceState {
   std::string tag;
@@ -81,6 +101,8 @@ struct DeviceState {
   double operating_seconds = 0;
   double seconds_since_reset = 0;
   bool configuration_changed = false;
+  /// When the totals and hours above were counted up to; nothing for a state never saved.
+  std::optional<Instant> counted_at;
 
   friend bool operator==(const DeviceState&, const DeviceState&) = default;
 };
@@ -92,8 +114,22 @@ DeviceState FactoryState();
 /// cannot be read, is not valid JSON, is not a state file of this device or holds invalid values.
 DeviceState Load(const std::filesystem::path& path);
 
-/// Writes the state atomically: a temporary file beside `path`, flushed to disk, renamed over it.
-/// Throws StateError when that fails; the old file is then untouched.
+/// Writes the state atomically: a temporary file of a unique name beside `path`, flushed to disk,
+/// renamed over it. Throws StateError when that fails; the old file is then untouched.
 void Save(const DeviceState& state, const std::filesystem::path& path);
+
+/// The exclusive hold of one program on a state file, so that two programs never save over each
+/// other's changes: a lock on PATH.lock, which names the holder's process id. Released when
+/// destroyed (or when the process ends, however it ends).
+class StateLock {
+ public:
+  /// Takes the lock, waiting up to `wait` for a program that holds it. Throws StateError naming
+  /// the holder's pid when the wait runs out, or when the lock file cannot be opened.
+  static StateLock Acquire(const std::filesystem::path& state_file, std::chrono::milliseconds wait);
+
+ private:
+  explicit StateLock(hart::UniqueFd fd) : fd_(std::move(fd)) {}
+  hart::UniqueFd fd_;
+};
 
 }  // namespace sim
