@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ddc/json_depth.hpp"
 #include "ddhost/values.hpp"
 
 namespace {
@@ -69,5 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   CheckParseValue(text);
+  // The download and offline checks read a whole file through the same bounded parser: whatever
+  // the text, it ends in a document or in a refusal they report.
+  try {
+    (void)ddc::ParseJsonWithin(text);
+  } catch (const nlohmann::json::exception&) {
+    // Malformed text, a number out of range.
+  } catch (const ddc::JsonTooDeep&) {
+  }
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "ddc/json_depth.hpp"
 #include "unique_fd.hpp"
 
 namespace ddc {
@@ -96,8 +97,10 @@ Contents Load(const fs::path& file) {
   if (!text) return {};
   Json document;
   try {
-    document = Json::parse(*text);
-  } catch (const Json::parse_error& error) {
+    document = ddc::ParseJsonWithin(*text);
+  } catch (const ddc::JsonTooDeep& error) {
+    Malformed(file, std::string("not a registry: ") + error.what());
+  } catch (const Json::exception& error) {
     std::string_view reason = error.what();
     if (auto tag_end = reason.find("] "); tag_end != reason.npos) {
       reason.remove_prefix(tag_end + 2);  // "[json.exception.parse_error.101] "

@@ -3,11 +3,14 @@
 
 #include "device_profiles.hpp"
 #include "device_run.hpp"
+#include "stop_signals.hpp"
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -15,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cv80/service_access_code.hpp"
 #include "ddc/data_model.hpp"
 #include "ddc/module.hpp"
 #include "ddc/registration.hpp"
@@ -206,8 +210,11 @@ std::vector<ddc::ClassRegistration> ClassesOf(const ddc::ComponentRegistry& regi
   return out;
 }
 
-/// A value as people read it: scaled and in the description's display format.
-std::string PlainValue(const HostVariableItem& variable) {
+/// A value as people read it: scaled and in the description's display format; a secret
+/// concealed.
+std::string PlainValue(const std::string& name, const HostVariableItem& variable,
+                       const Secrets& secrets) {
+  if (secrets.IsSecret(name)) return std::string(kConcealed);
   return ShownValue(variable, variable.CurrentValue());
 }
 
@@ -270,7 +277,11 @@ int RunRead(const GlobalOptions& globals, const ReadArgs& args) {
         if (!u.empty()) unit = u;
         shown_unit = RenderText(*variable->unit(), section);
       }
-      doc[name] = {{"value", read ? VariantJson(variable->CurrentValue()) : Json(nullptr)},
+      const bool secret = run.host.Context().secrets.IsSecret(name);
+      if (secret) enum_text = shown_text = std::nullopt;
+      doc[name] = {{"value", !read    ? Json(nullptr)
+                             : secret ? Json(std::string(kConcealed))
+                                      : VariantJson(variable->CurrentValue())},
                    {"text", enum_text ? Json(*enum_text) : Json(nullptr)},
                    {"unit", unit ? Json(*unit) : Json(nullptr)},
                    {"valid", valid}};
@@ -281,7 +292,7 @@ int RunRead(const GlobalOptions& globals, const ReadArgs& args) {
       if (!valid) {
         text += name + ": not valid in the device's current configuration\n";
       } else if (read) {
-        text += name + " = " + PlainValue(*variable) +
+        text += name + " = " + PlainValue(name, *variable, run.host.Context().secrets) +
                 (shown_unit.empty() ? "" : " " + shown_unit) +
                 (shown_text && !shown_text->empty() ? " (" + *shown_text + ")" : "") + "\n";
       }
@@ -297,6 +308,41 @@ int RunRead(const GlobalOptions& globals, const ReadArgs& args) {
   }
 }
 
+namespace {
+
+bool ReadsSecret(const GlobalOptions&, const std::string& name) {
+  return name == cv80::kAccessCodeVariable;
+}
+
+std::string SecretNames(const GlobalOptions&) {
+  return cv80::kAccessCodeVariable;
+}
+
+/// One line from standard input; at a terminal after a prompt on stderr, without echo.
+std::string ReadSecretValue(const std::string& name) {
+  const bool terminal = ::isatty(STDIN_FILENO) == 1;
+  termios saved{};
+  if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    quiet.c_lflag |= ECHONL;
+    std::cerr << name << " (not shown): " << std::flush;
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  std::string line;
+  const bool got = static_cast<bool>(std::getline(std::cin, line));
+  if (terminal) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!got || line.empty()) {
+    throw InputError(name +
+                     "=- reads the value from standard input, and none came; type it at "
+                     "the prompt or pipe it in, e.g. from a file readable only by you");
+  }
+  return line;
+}
+
+}  // namespace
+
 int RunWrite(const GlobalOptions& globals, const WriteArgs& args) {
   std::vector<std::pair<std::string, ddc::Variant>> values;
   for (const std::string& argument : args.assignments) {
@@ -305,8 +351,17 @@ int RunWrite(const GlobalOptions& globals, const WriteArgs& args) {
       throw InputError("\"" + argument +
                        "\": expected NAME=VALUE, for example ddhost write TOTMODE1=BALANCE");
     }
-    values.emplace_back(argument.substr(0, eq),
-                        ParseValue(std::string_view(argument).substr(eq + 1)));
+    const std::string name = argument.substr(0, eq);
+    std::string value = argument.substr(eq + 1);
+    if (value == "-") {
+      // A code on the command line stands in the shell's history and in every process list.
+      if (!ReadsSecret(globals, name)) {
+        throw InputError("\"" + argument + "\": only an access code (" + SecretNames(globals) +
+                         ") is read from standard input with =-; give the value itself");
+      }
+      value = ReadSecretValue(name);
+    }
+    values.emplace_back(name, ParseValue(value));
   }
   if (globals.offline && globals.config.empty()) {
     throw InputError(
@@ -336,10 +391,9 @@ int RunWrite(const GlobalOptions& globals, const WriteArgs& args) {
     run.SaveOffline();
     for (const auto& [name, value] : values) {
       std::cout << (globals.offline ? "set " : "wrote ") << name << " = "
-                << run.host.Find(name, ddc::kVariableKind)
-                       ->As<HostVariableItem>()
-                       ->CurrentValue()
-                       .to_string()
+                << PlainValue(name,
+                              *run.host.Find(name, ddc::kVariableKind)->As<HostVariableItem>(),
+                              run.host.Context().secrets)
                 << '\n';
     }
     PrintNotes(run.host);
@@ -356,11 +410,18 @@ int RunMethod(const GlobalOptions& globals, const RunArgs& args) {
   }
   DeviceRun run;
   MethodSession& session = run.host.Context().methods;
+  std::shared_ptr<ScriptedUi> scripted;
   if (args.inputs.empty()) {
-    session.ui = std::make_shared<TerminalUi>(std::cin, std::cout);
+    session.ui = TerminalDialogues(std::cin, std::cout);
   } else {
-    session.ui = std::make_shared<ScriptedUi>(args.inputs);
+    scripted = std::make_shared<ScriptedUi>(args.inputs);
+    session.ui = scripted;
   }
+  // A method may leave the device in a state that only its abort path undoes (an output held,
+  // the loop out of automatic control): a signal takes that path instead of ending the program
+  // between two steps. A second Ctrl-C ends it at once, as the person asks.
+  StopGuard guard(StopGuard::SecondInterrupt::EndAtOnce);
+  session.stop_requested = &StopGuard::Requested;
   try {
     OpenDeviceRun(run, globals);
     if (!run.host.Find(args.method, ddc::kMethodKind)) {
@@ -371,12 +432,19 @@ int RunMethod(const GlobalOptions& globals, const RunArgs& args) {
     session.events = 0;
     session.abort_at = args.abort_at;
     auto print_transcript = [&] {
-      if (auto scripted = std::dynamic_pointer_cast<ScriptedUi>(session.ui)) {
+      if (scripted) {
         for (const std::string& line : scripted->Transcript()) {
           std::cout << RenderText(line, session.language) << '\n';
         }
       }
     };
+    // A signal during the connection: the method has not begun, nothing is to be undone.
+    if (StopGuard::Requested()) {
+      std::cerr << "ddhost: stopped by " << StopGuard::SignalName(StopGuard::Signal()) << " before "
+                << args.method << " began\n";
+      StopGuard::EndAsSignalled();
+      return kExitDevice;
+    }
     try {
       run.session->RunMethod(args.method);
     } catch (const MethodAborted& e) {
@@ -384,6 +452,11 @@ int RunMethod(const GlobalOptions& globals, const RunArgs& args) {
       print_transcript();
       std::cout.flush();
       run.SaveOffline();
+      if (StopGuard::Requested() && StopGuard::Signal() != SIGINT) {
+        std::cerr << "ddhost: " << args.method << " was stopped by "
+                  << StopGuard::SignalName(StopGuard::Signal()) << " and took its abort path\n";
+        StopGuard::EndAsSignalled();
+      }
       return ReportDeviceError(e);
     }
     run.SaveOffline();

@@ -20,7 +20,8 @@ struct GlobalOptions {
   std::string lang = "en";
   /// Whether --lang was given: describe renders texts for people only then.
   bool lang_given = false;
-  bool log_frames = false;
+  /// --log-frames: empty without it, "on", or "raw" to show secrets' bytes as well.
+  std::string log_frames;
   /// The device's polling address; without it ddhost asks the addresses 0 to 15 in turn.
   std::optional<int> polling_address;
   /// Work on a configuration file (`config`, when given) in place of a device.

@@ -3,12 +3,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <iostream>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
+#include "cv80/service_access_code.hpp"
 #include "ddhost/configuration.hpp"
 #include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
@@ -119,6 +122,13 @@ Component LoadComponent(const GlobalOptions& globals, bool with_data_model) {
 }
 
 void AttachComponent(Host& host, const Component& component) {
+  // What is secret on this device reaches the host library as a setting.
+  const DeviceProfile profile = ProfileFor(component.prefix);
+  host.Context().secrets.variables.clear();
+  if (!profile.access_code_variable.empty()) {
+    host.Context().secrets.variables = {profile.access_code_variable};
+    host.Context().secrets.codes = {static_cast<double>(cv80::ServiceAccessCode())};
+  }
   try {
     host.Attach(component.model);
   } catch (const std::exception& e) {
@@ -259,13 +269,41 @@ hart::HartIpOptions HartIpAddress(const std::string& uri) {
   return options;
 }
 
-hart::FrameObserver FrameLogger(const GlobalOptions& globals) {
-  if (!globals.log_frames) return nullptr;
+std::string MaskedFrame(std::span<const std::uint8_t> frame, bool sent) {
+  const std::string described = hart::DescribeFrame(frame);
+  const auto bar = described.find(" | ");
+  std::vector<std::string> bytes;
+  {
+    std::istringstream hex(described.substr(0, bar));
+    for (std::string b; hex >> b;) bytes.push_back(b);
+  }
+  if (bytes.size() != frame.size()) return "(a frame that carries an access code, not shown)";
+  std::size_t at = 0;
+  while (at < frame.size() && frame[at] == 0xFF) ++at;
+  if (at >= frame.size()) return described;
+  const std::uint8_t delimiter = frame[at];
+  const std::size_t count_at = at + 1 + ((delimiter & 0x80) != 0 ? 5 : 1) +
+                               static_cast<std::size_t>((delimiter >> 5) & 3) + 1;
+  if (count_at >= frame.size()) return described;
+  // A reply's two status bytes carry nothing secret and say how the request went.
+  const std::size_t first = count_at + 1 + (sent ? 0 : 2);
+  const std::size_t end = std::min(frame.size(), count_at + 1 + frame[count_at] + 1);
+  for (std::size_t i = first; i < end; ++i) bytes[i] = "**";
+  std::string out;
+  for (const std::string& b : bytes) out += (out.empty() ? "" : " ") + b;
+  return out + (bar == std::string::npos ? std::string() : described.substr(bar));
+}
+
+hart::FrameObserver FrameLogger(const GlobalOptions& globals, const Secrets& secrets) {
+  if (globals.log_frames.empty()) return nullptr;
+  const bool raw = globals.log_frames == "raw";
   // HART-IP carries a frame from its delimiter on: the log shows what goes on the wire.
   const bool without_preambles = globals.device.rfind("hart-ip://", 0) == 0;
-  return [without_preambles](bool sent, std::span<const std::uint8_t> frame) {
+  return [raw, without_preambles, &secrets](bool sent, std::span<const std::uint8_t> frame) {
     if (without_preambles) frame = hart::ip::StripPreambles(frame);
-    std::cerr << (sent ? "tx " : "rx ") << hart::DescribeFrame(frame) << '\n';
+    std::cerr << (sent ? "tx " : "rx ")
+              << (secrets.on_wire && !raw ? MaskedFrame(frame, sent) : hart::DescribeFrame(frame))
+              << '\n';
   };
 }
 
@@ -274,8 +312,34 @@ void OpenDeviceRun(DeviceRun& run, const GlobalOptions& globals, bool keeps_stat
     run.host.Context().methods.language = *SectionForLanguage(globals.lang);
     run.component = LoadComponent(globals, true);
     AttachComponent(run.host, run.component);
+    if (!globals.config.empty()) {
+      run.offline_file = globals.config;
+      // A file that a download would refuse is not worked on either: what offline work makes of
+      // it must be a configuration that the device accepts. The check runs before the file's
+      // values are taken, so that every value is checked as a change, against the kind of
+      // device this description is for.
+      {
+        DeviceSession check(run.host, DeviceSession::Offline{});
+        check.SetProfile(ProfileFor(run.component.prefix));
+        const DescriptionIdentity identity = IdentityOfDescription(run.host, run.component.info);
+        if (identity.manufacturer) {
+          run.host.SetValue("manufacturer_id", ddc::Variant::i32(*identity.manufacturer));
+        }
+        if (identity.device_type) {
+          run.host.SetValue("device_type", ddc::Variant::i32(*identity.device_type));
+        }
+        const DownloadPlan plan = PlanDownload(check, run.component.info, run.offline_file);
+        if (!plan.problems.empty()) {
+          std::string list;
+          for (const std::string& problem : plan.problems) list += "\n  " + problem;
+          throw InputError(
+              run.offline_file.string() +
+              " is refused as a download would refuse it; nothing was changed:" + list);
+        }
+      }
+    }
     DeviceSession::Offline offline;
-    if (globals.config.empty()) {
+    if (run.offline_file.empty()) {
       // Without a file every variable starts at its default value, and that is what is held.
       for (const Ref<HostItemEntry>& entry : run.host.Items()) {
         if (entry->base().item_kind() == ddc::kVariableKind) {
@@ -283,7 +347,6 @@ void OpenDeviceRun(DeviceRun& run, const GlobalOptions& globals, bool keeps_stat
         }
       }
     } else {
-      run.offline_file = globals.config;
       for (const NamedValue& v : LoadConfig(run.offline_file, ConfigPart::ValuesAndIdentity)) {
         // Names this description does not know stay in the file untouched.
         if (!run.host.Find(v.name, ddc::kVariableKind)) continue;
@@ -308,7 +371,8 @@ void OpenDeviceRun(DeviceRun& run, const GlobalOptions& globals, bool keeps_stat
   run.host.Context().methods.language = *SectionForLanguage(globals.lang);
   run.component = LoadComponent(globals, true);
   AttachComponent(run.host, run.component);
-  run.session = std::make_unique<DeviceSession>(run.host, run.device, FrameLogger(globals));
+  run.session = std::make_unique<DeviceSession>(run.host, run.device,
+                                                FrameLogger(globals, run.host.Context().secrets));
   run.session->SetProfile(ProfileFor(run.component.prefix));
   ConcealSecrets(run.host.Context().methods, run.session->profile());
   const DescriptionIdentity identity = IdentityOfDescription(run.host, run.component.info);

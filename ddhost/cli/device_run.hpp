@@ -95,8 +95,13 @@ hart::HartIpOptions HartIpAddress(const std::string& uri);
 /// be opened.
 OpenedDevice OpenDevice(const GlobalOptions& globals, bool keeps_state = true);
 
-/// Prints every frame on stderr with --log-frames; nothing otherwise.
-hart::FrameObserver FrameLogger(const GlobalOptions& globals);
+/// Prints every frame on stderr with --log-frames; nothing otherwise. The data bytes (and the
+/// checksum, which would give them away) of a transaction that carries a secret show as ** unless
+/// --log-frames=raw asks for them.
+hart::FrameObserver FrameLogger(const GlobalOptions& globals, const Secrets& secrets);
+
+/// The frame as DescribeFrame shows it, its data bytes and checksum as **.
+std::string MaskedFrame(std::span<const std::uint8_t> frame, bool sent);
 
 /// A host with the component attached and a session with the device, connected.
 struct DeviceRun {

@@ -1,5 +1,7 @@
 // ddhost: the reference host's command line.
+#include <charconv>
 #include <iostream>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 
@@ -8,6 +10,7 @@
 #include "ddc/errors.hpp"
 #include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
+#include "people_output.hpp"
 
 namespace {
 
@@ -35,6 +38,8 @@ bool ServiceAccessCodeUsable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Messages quote what was given: a control character in it is shown, not obeyed.
+  EscapedStream people_err(std::cerr);
   if (!ServiceAccessCodeUsable()) return kExitUsage;
   CLI::App app{
       "ddhost: the reference host for device-description components. Without a subcommand it "
@@ -57,8 +62,11 @@ int main(int argc, char** argv) {
                      "Language of texts: en, de, fr, it or ja (default: en; describe prints "
                      "the raw texts unless it is given)")
           ->type_name("CODE");
-  app.add_flag("--log-frames", globals.log_frames, "Print every HART frame on stderr");
-  int polling_address = 0;
+  app.add_flag("--log-frames{on}", globals.log_frames,
+               "Print every HART frame on stderr; the data of a frame that carries an access "
+               "code shows as ** unless --log-frames=raw is given")
+      ->type_name("[raw]");
+  std::string polling_address;
   CLI::Option* polling_option =
       app.add_option("--polling-address", polling_address,
                      "The device's polling address, 0 to 15 (default: ask each address from 0 "
@@ -132,7 +140,9 @@ int main(int argc, char** argv) {
       "write", "Write variables to the device (all values are checked before anything is sent)");
   write
       ->add_option("NAME=VALUE", write_args.assignments,
-                   "A number, an enumeration code or its English text, a date YYYY-MM-DD")
+                   "A number, an enumeration code or its English text, a date YYYY-MM-DD; "
+                   "HMIACCESSCODE=- reads the code from standard input (at a terminal: a "
+                   "prompt that does not show it)")
       ->required();
   write->add_flag("--yes", write_args.yes,
                   "Confirm that the loop is out of automatic control when a value may move the "
@@ -222,12 +232,24 @@ int main(int argc, char** argv) {
   if (run_abort_option->count() > 0) run_args.abort_at = run_abort_at;
   simulate_args.listen_given = listen_option->count() > 0;
   if (polling_option->count() > 0) {
-    if (polling_address < 0 || polling_address > 15) {
-      std::cerr << "ddhost: --polling-address " << polling_address
-                << ": a HART 5 polling address is 0 to 15\n";
+    // Read by hand: an empty word must not pass as address 0.
+    int address = -1;
+    const char* first = polling_address.data();
+    const char* last = first + polling_address.size();
+    const auto [end, error] = std::from_chars(first, last, address);
+    if (polling_address.empty() || error != std::errc() || end != last || address < 0 ||
+        address > 15) {
+      std::cerr << "ddhost: --polling-address '" << polling_address
+                << "': a HART 5 polling address is a number from 0 to 15; give one, or leave "
+                   "the option out to ask each address in turn\n";
       return kExitUsage;
     }
-    globals.polling_address = polling_address;
+    globals.polling_address = address;
+  }
+  if (!globals.log_frames.empty() && globals.log_frames != "on" && globals.log_frames != "raw") {
+    std::cerr << "ddhost: --log-frames=" << globals.log_frames
+              << ": give --log-frames alone, or --log-frames=raw to show access codes too\n";
+    return kExitUsage;
   }
   globals.lang_given = lang_option->count() > 0;
   if (!ddhost::SectionForLanguage(globals.lang)) {
@@ -236,6 +258,13 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
 
+  // Texts from a device, a file or the command line reach a person's terminal with their
+  // control characters escaped; JSON stays exact for the programs that read it.
+  const bool json_out = (*info && info_json) || (*items && items_json) || *describe ||
+                        (*menu && menu_args.json) || (*read && read_args.json) ||
+                        (*list && list_json);
+  std::optional<EscapedStream> people_out;
+  if (!json_out) people_out.emplace(std::cout);
   try {
     // After describe, menu or trace, --config is theirs; before the subcommand it is ddhost's.
     // Both name the one file whose values the command works with.

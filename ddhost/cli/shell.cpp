@@ -1,13 +1,17 @@
 // ddhost shell: one connection to the device, many requests, typed at a prompt or read from a
 // script on standard input.
 #include <fcntl.h>
+#include <poll.h>
 #include <readline/history.h>
 #include <readline/readline.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +32,7 @@
 #include "ddhost/values.hpp"
 #include "device_run.hpp"
 #include "hart/link.hpp"
+#include "stop_signals.hpp"
 
 namespace ddhost::cli {
 
@@ -71,7 +76,7 @@ class StreamLines final : public LineSource {
   explicit StreamLines(std::istream& in) : in_(in) {}
   std::optional<std::string> Next(const std::string&) override {
     std::string line;
-    if (!std::getline(in_, line)) return std::nullopt;
+    if (!StopGuard::WaitForStandardInput() || !std::getline(in_, line)) return std::nullopt;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
   }
@@ -80,11 +85,51 @@ class StreamLines final : public LineSource {
   std::istream& in_;
 };
 
+/// Splits a line as a POSIX shell splits words: blanks separate, '...' keeps everything as it
+/// is, "..." keeps everything but a backslash before \ " $ or `, and a backslash outside quotes
+/// keeps the next character. Throws InputError for a quote that is not closed.
 std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
   std::vector<std::string> words;
   std::string word;
-  while (in >> word) words.push_back(word);
+  bool in_word = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      if (in_word) words.push_back(std::move(word));
+      word.clear();
+      in_word = false;
+      continue;
+    }
+    in_word = true;
+    if (c == '\\') {
+      if (i + 1 < line.size()) word += line[++i];
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      const std::size_t close = [&] {
+        for (std::size_t j = i + 1; j < line.size(); ++j) {
+          if (line[j] == c) return j;
+          if (c == '"' && line[j] == '\\') ++j;
+        }
+        return std::string::npos;
+      }();
+      if (close == std::string::npos) {
+        throw InputError(std::string("the line has a ") + c + " that is not closed; close it, " +
+                         "or write \\" + c + " for the character itself");
+      }
+      for (std::size_t j = i + 1; j < close; ++j) {
+        if (c == '"' && line[j] == '\\' && j + 1 < close &&
+            std::string_view("\\\"$`").find(line[j + 1]) != std::string_view::npos) {
+          ++j;
+        }
+        word += line[j];
+      }
+      i = close;
+      continue;
+    }
+    word += c;
+  }
+  if (in_word) words.push_back(std::move(word));
   return words;
 }
 
@@ -135,23 +180,21 @@ char** CompleteName(const char* text, int start, int) {
 /// The most lines the history keeps between sessions.
 constexpr int kHistoryLines = 1000;
 
-/// Lines that name an access code stay out of the history: the history is a file, and a code
-/// typed once must not wait there for the next person at the terminal.
-bool KeepInHistory(const std::string& line) {
-  if (line.find_first_not_of(" \t") == std::string::npos) return false;
-  std::string upper = line;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper.find("ACCESSCODE") == std::string::npos;
-}
-
 /// A person at a terminal: line editing, history and TAB completion. The history lasts between
-/// sessions in `history_file` (when there is one), readable by its owner only.
+/// sessions in `history_file` (when there is one), readable by its owner only; `keep` tells which
+/// lines may be kept there. Ctrl-C drops the line being typed and asks afresh; SIGTERM and SIGHUP
+/// (the terminal went away) end the input.
 class ReadlineLines final : public LineSource {
  public:
-  ReadlineLines(Completions completions, std::optional<fs::path> history_file)
-      : completions_(std::move(completions)), history_file_(std::move(history_file)) {
+  ReadlineLines(Completions completions, std::optional<fs::path> history_file,
+                std::function<bool(const std::string&)> keep)
+      : completions_(std::move(completions)),
+        history_file_(std::move(history_file)),
+        keep_(std::move(keep)) {
     rl_readline_name = "ddhost";
     rl_attempted_completion_function = CompleteName;
+    // The stop signals are ddhost's (StopGuard); readline must not install handlers of its own.
+    rl_catch_signals = 0;
     g_completions = &completions_;
     using_history();
     stifle_history(kHistoryLines);
@@ -166,25 +209,61 @@ class ReadlineLines final : public LineSource {
   ReadlineLines& operator=(const ReadlineLines&) = delete;
 
   std::optional<std::string> Next(const std::string& prompt) override {
-    std::unique_ptr<char, decltype(&std::free)> line(readline(prompt.c_str()), &std::free);
-    if (!line) return std::nullopt;
-    std::string text = line.get();
-    if (KeepInHistory(text)) {
-      add_history(text.c_str());
+    line_.reset();
+    done_ = false;
+    g_reader = this;
+    // The callback interface leaves the waiting to us, so that a signal ends the wait.
+    rl_callback_handler_install(prompt.c_str(), &ReadlineLines::OnLine);
+    while (!done_) {
+      if (!StopGuard::WaitForInput(::fileno(rl_instream != nullptr ? rl_instream : stdin))) {
+        if (StopGuard::Signal() != SIGINT) break;
+        StopGuard::Forget();
+        rl_free_line_state();
+        rl_callback_sigcleanup();
+        rl_replace_line("", 0);
+        std::fputs("^C\n", rl_outstream != nullptr ? rl_outstream : stdout);
+        rl_on_new_line();
+        rl_redisplay();
+        continue;
+      }
+      rl_callback_read_char();
+    }
+    rl_callback_handler_remove();
+    g_reader = nullptr;
+    if (!done_) std::fputc('\n', rl_outstream != nullptr ? rl_outstream : stdout);
+    if (!line_) return std::nullopt;
+    if (keep_(*line_)) {
+      add_history(line_->c_str());
       // Appended at once, so that a session that ends abruptly keeps its lines.
       if (history_file_) append_history(1, history_file_->c_str());
     }
-    return text;
+    return line_;
   }
 
  private:
+  // readline hands a finished line to a plain function; the reader that waits is this one.
+  static inline ReadlineLines* g_reader = nullptr;
+
+  static void OnLine(char* line) {
+    if (g_reader != nullptr) {
+      g_reader->done_ = true;
+      if (line != nullptr) g_reader->line_ = std::string(line);
+    }
+    std::free(line);
+    // Without this readline shows the prompt again before the line has been run.
+    rl_callback_handler_remove();
+  }
+
   void OpenHistory() {
     std::error_code error;
     fs::create_directories(history_file_->parent_path(), error);
     const int fd = ::open(history_file_->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    // A file that an older ddhost (or another program) left readable by others is closed to
+    // them as well: it holds what was typed.
+    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
       std::cerr << "ddhost: note: the shell history cannot be kept in " << *history_file_ << " ("
                 << std::strerror(errno) << ")\n";
+      if (fd >= 0) ::close(fd);
       history_file_.reset();
       return;
     }
@@ -194,6 +273,9 @@ class ReadlineLines final : public LineSource {
 
   Completions completions_;
   std::optional<fs::path> history_file_;
+  std::function<bool(const std::string&)> keep_;
+  std::optional<std::string> line_;
+  bool done_ = false;
 };
 
 class Shell {
@@ -205,11 +287,51 @@ class Shell {
   }
 
   /// Reads and runs commands until quit or the end of the input.
-  void Loop(LineSource& lines) {
+  /// Reads and runs commands until quit, the end of the input or a stop signal. At a terminal
+  /// (`interactive`) a Ctrl-C ends only what it interrupted; elsewhere it ends the session.
+  void Loop(LineSource& lines, bool interactive) {
     while (std::optional<std::string> line = lines.Next(Prompt())) {
       if (!Execute(*line)) break;
       out_.flush();
+      if (!StopGuard::Requested()) continue;
+      if (!interactive || StopGuard::Signal() != SIGINT) break;
+      StopGuard::Forget();
+      // The interrupted dialogue left the input stream failed; the next one reads afresh.
+      in_.clear();
+      std::clearerr(stdin);
     }
+  }
+
+  /// Whether a line may be kept in the history file: not when it carries what would be an access
+  /// code. A mistyped name hides nothing, so a whole number after any name but a known variable
+  /// that holds no code keeps the line out, and so does a word that is one of the device's codes.
+  bool Shareable(const std::string& line) const {
+    std::vector<std::string> words;
+    try {
+      words = Words(line);
+    } catch (const InputError&) {
+      return false;
+    }
+    if (words.empty()) return false;
+    const Secrets& secrets = run_.host.Context().secrets;
+    auto upper = [](std::string text) {
+      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      return text;
+    };
+    for (const std::string& word : words) {
+      for (const std::string& secret : secrets.variables) {
+        if (upper(word).find(upper(secret)) != std::string::npos) return false;
+      }
+      const ddc::Variant value = ParseValue(word);
+      if (value.is_number() && secrets.IsCode(value.to_number())) return false;
+    }
+    if (words.front() == "set" && words.size() >= 3) {
+      const ddc::Variant value = ParseValue(words[2]);
+      const bool whole = value.is_number() && value.to_number() == std::floor(value.to_number());
+      const bool known = static_cast<bool>(run_.host.Find(words[1], ddc::kVariableKind));
+      if (whole && (!known || secrets.IsSecret(words[1]))) return false;
+    }
+    return true;
   }
 
  private:
@@ -217,13 +339,19 @@ class Shell {
 
   /// Runs one line; false when it ends the session.
   bool Execute(const std::string& line) {
-    const std::vector<std::string> words = Words(line);
-    if (words.empty() || words.front().front() == '#') return true;
+    std::vector<std::string> words;
+    try {
+      words = Words(line);
+    } catch (const InputError& e) {
+      Error(e.what());
+      return true;
+    }
+    if (words.empty() || (!words.front().empty() && words.front().front() == '#')) return true;
     const std::string& command = words.front();
     const std::vector<std::string> args(words.begin() + 1, words.end());
     if (command == "quit" || command == "exit") return false;
     try {
-      Dispatch(command, args, line);
+      Dispatch(command, args);
     } catch (const InputError& e) {
       Error(e.what());
     } catch (const DeviceError& e) {
@@ -239,15 +367,14 @@ class Shell {
 
   void Error(const std::string& message) { out_ << "error: " << message << '\n'; }
 
-  void Dispatch(const std::string& command, const std::vector<std::string>& args,
-                const std::string& line) {
+  void Dispatch(const std::string& command, const std::vector<std::string>& args) {
     if (command == "help") return Help();
     if (command == "menu") return Menu(args);
     if (command == "open") return Open(args);
     if (command == "up") return Up();
     if (command == "show") return Show(args);
     if (command == "read") return Read(args);
-    if (command == "set") return Set(args, line);
+    if (command == "set") return Set(args);
     if (command == "run") return Run(args);
     if (command == "lang") return Lang(args);
     throw InputError("unknown command \"" + command + "\"; type help for the list of commands");
@@ -349,7 +476,8 @@ class Shell {
   }
 
   /// A value as people read it, with its unit and its enumeration text.
-  std::string ValueLine(const HostVariableItem& variable) const {
+  std::string ValueLine(const std::string& name, const HostVariableItem& variable) const {
+    if (run_.host.Context().secrets.IsSecret(name)) return std::string(kConcealed);
     const ddc::Variant value = variable.CurrentValue();
     std::string text;
     const Ref<HostVariableType>& type = variable.type();
@@ -450,7 +578,7 @@ class Shell {
          << '\n';
     out_ << "  valid: " << (valid ? "yes" : "no (not in the device's current configuration)")
          << '\n';
-    if (valid && report.failed.empty()) out_ << "  value: " << ValueLine(*variable) << '\n';
+    if (valid && report.failed.empty()) out_ << "  value: " << ValueLine(name, *variable) << '\n';
   }
 
   void Read(const std::vector<std::string>& args) {
@@ -465,7 +593,7 @@ class Shell {
       }
       const bool failed = std::any_of(report.failed.begin(), report.failed.end(),
                                       [&](const auto& f) { return f.first == name; });
-      if (!failed) out_ << name << " = " << ValueLine(*Variable(name)) << '\n';
+      if (!failed) out_ << name << " = " << ValueLine(name, *Variable(name)) << '\n';
     }
   }
 
@@ -480,15 +608,14 @@ class Shell {
     return values;
   }
 
-  void Set(const std::vector<std::string>& args, const std::string& line) {
+  void Set(const std::vector<std::string>& args) {
     if (args.size() < 2) throw InputError("usage: set NAME VALUE");
     const std::string& name = args[0];
     Variable(name);
-    // The value is the rest of the line, so that enumeration texts may hold blanks.
-    std::size_t at = line.find(name, line.find("set") + 3) + name.size();
-    at = line.find_first_not_of(" \t", at);
-    std::string text = line.substr(at);
-    text.erase(text.find_last_not_of(" \t") + 1);
+    // Quotes keep blanks in a value; unquoted words after the name still make one value, so that
+    // an enumeration text with blanks may be typed as it reads.
+    std::string text = args[1];
+    for (std::size_t i = 2; i < args.size(); ++i) text += " " + args[i];
     const std::map<std::string, std::string> before = Snapshot();
     if (!run_.session->offline()) {
       const WritePlan plan =
@@ -508,13 +635,13 @@ class Shell {
     }
     run_.session->WriteAll({{name, Unscaled(*Variable(name), ParseValue(text))}});
     run_.SaveOffline();
-    out_ << "wrote " << name << " = " << ValueLine(*Variable(name)) << '\n';
+    out_ << "wrote " << name << " = " << ValueLine(name, *Variable(name)) << '\n';
     const std::map<std::string, std::string> after = Snapshot();
     for (const auto& [other, value] : after) {
       if (other == name) continue;
       auto old = before.find(other);
       if (old != before.end() && old->second == value) continue;
-      out_ << "  " << other << " = " << ValueLine(*Variable(other)) << '\n';
+      out_ << "  " << other << " = " << ValueLine(other, *Variable(other)) << '\n';
     }
   }
 
@@ -533,7 +660,7 @@ class Shell {
           std::make_shared<ScriptedUi>(std::vector<std::string>(args.begin() + 1, args.end()));
       session.ui = scripted;
     } else {
-      session.ui = std::make_shared<TerminalUi>(in_, out_);
+      session.ui = TerminalDialogues(in_, out_);
     }
     session.events = 0;
     session.abort_at.reset();
@@ -601,7 +728,11 @@ Completions CompletionsOf(const Host& host) {
 }  // namespace
 
 int RunShell(const GlobalOptions& globals) {
+  // A method the shell runs may hold the device in a state that its abort path undoes: a signal
+  // takes that path and then ends the session (a Ctrl-C at a terminal only the method).
+  StopGuard guard(StopGuard::SecondInterrupt::EndAtOnce);
   DeviceRun run;
+  run.host.Context().methods.stop_requested = &StopGuard::Requested;
   try {
     OpenDeviceRun(run, globals);
   } catch (const DeviceError& e) {
@@ -618,14 +749,25 @@ int RunShell(const GlobalOptions& globals) {
   Shell shell(run, globals.lang, std::cin, std::cout);
   if (::isatty(STDIN_FILENO) != 0) {
     std::cout << "ddhost shell: type help for the commands, TAB completes names\n";
+    // Answers to questions and dialogues are read through the standard stream between lines that
+    // readline reads from the descriptor; a buffered stream would swallow the lines typed ahead.
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::optional<fs::path> history;
     if (std::optional<fs::path> folder = StateFolder()) history = *folder / "shell-history";
-    ReadlineLines lines(CompletionsOf(run.host), history);
-    shell.Loop(lines);
+    {
+      ReadlineLines lines(CompletionsOf(run.host), history,
+                          [&shell](const std::string& line) { return shell.Shareable(line); });
+      shell.Loop(lines, true);
+    }
     std::cout << '\n';
   } else {
     StreamLines lines(std::cin);
-    shell.Loop(lines);
+    shell.Loop(lines, false);
+  }
+  if (StopGuard::Requested()) {
+    std::cerr << "ddhost: the shell was stopped by " << StopGuard::SignalName(StopGuard::Signal())
+              << '\n';
+    StopGuard::EndAsSignalled();
   }
   return kExitOk;
 }

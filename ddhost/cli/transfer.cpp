@@ -18,6 +18,7 @@
 #include "hart/frame.hpp"
 #include "sim/device.hpp"
 #include "sim/state.hpp"
+#include "stop_signals.hpp"
 
 namespace ddhost::cli {
 
@@ -59,27 +60,6 @@ std::string Shown(const ddc::Variant& value) {
   return value.is_text() ? "\"" + value.as_text() + "\"" : value.to_string();
 }
 
-/// While it lives, SIGINT only raises a flag that the download looks at between values.
-class InterruptGuard {
- public:
-  InterruptGuard() {
-    raised_ = 0;
-    struct sigaction action {};
-    action.sa_handler = [](int) { raised_ = 1; };
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous_);
-  }
-  ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
-  InterruptGuard(const InterruptGuard&) = delete;
-  InterruptGuard& operator=(const InterruptGuard&) = delete;
-  static bool Raised() { return raised_ != 0; }
-
- private:
-  // A signal handler can reach nothing else.
-  static inline volatile std::sig_atomic_t raised_ = 0;
-  struct sigaction previous_ {};
-};
-
 }  // namespace
 
 int RunUpload(const GlobalOptions& globals, const UploadArgs& args) {
@@ -107,6 +87,10 @@ int RunUpload(const GlobalOptions& globals, const UploadArgs& args) {
 
 int RunDownload(const GlobalOptions& globals, const DownloadArgs& args) {
   RequireDevice(globals, "ddhost download");
+  // From the first request on, a signal (Ctrl-C, SIGTERM from timeout or a service manager,
+  // SIGHUP from a closed terminal, SIGPIPE from a reader that went away) ends the writes before
+  // the next value and lets the download restore the access lock before the program ends.
+  StopGuard guard;
   DeviceRun t;
   try {
     OpenDeviceRun(t, globals);
@@ -140,9 +124,12 @@ int RunDownload(const GlobalOptions& globals, const DownloadArgs& args) {
       if (v.action == PlannedValue::Action::Write) changing.push_back(v.name);
     }
     ConfirmLoopChange(t.session->LoopChanging(changing), args.yes);
-    // Ctrl-C ends the writes, not the program: the lock must be restored first.
-    InterruptGuard guard;
-    DownloadReport report = Download(*t.session, plan, [] { return InterruptGuard::Raised(); });
+    if (StopGuard::Requested()) {
+      std::cerr << "ddhost: stopped by " << StopGuard::SignalName(StopGuard::Signal())
+                << " before the download began; nothing was written\n";
+      StopGuard::EndAsSignalled();
+    }
+    DownloadReport report = Download(*t.session, plan, &StopGuard::Requested);
     for (const DownloadOutcome& o : report.values) {
       switch (o.result) {
         case DownloadOutcome::Result::Written:
@@ -158,6 +145,17 @@ int RunDownload(const GlobalOptions& globals, const DownloadArgs& args) {
           std::cout << "refused " << o.name << " = " << Shown(o.value) << ": " << o.detail << '\n';
           break;
       }
+    }
+    if (StopGuard::Requested()) {
+      std::cerr << "ddhost: the download was stopped by "
+                << StopGuard::SignalName(StopGuard::Signal())
+                << " before the next value; the values after it were not written"
+                << (report.error && report.error->find("restoring") != std::string::npos
+                        ? " (" + *report.error + ")"
+                        : std::string("; the access lock was restored"))
+                << '\n';
+      if (StopGuard::Signal() != SIGINT) StopGuard::EndAsSignalled();
+      return kExitDevice;
     }
     if (report.error) {
       std::cerr << "ddhost: the download stopped: " << *report.error << '\n';

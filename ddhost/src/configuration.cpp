@@ -1,11 +1,15 @@
 // Configuration backup and restore through the description's menus, commands and methods.
 #include "ddhost/configuration.hpp"
 
+#include "ddc/json_depth.hpp"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -112,6 +116,14 @@ std::optional<ddc::Variant> RawValue(const Json& raw) {
   return std::nullopt;
 }
 
+/// A member of a file's object, or null when it has none. Looking up with operator[] would insert
+/// the missing member into the document being checked.
+const Json& Field(const Json& object, const char* key) {
+  static const Json kMissing;
+  auto it = object.find(key);
+  return it == object.end() ? kMissing : *it;
+}
+
 struct FileValue {
   std::string name;
   ddc::Variant value;
@@ -127,10 +139,17 @@ std::optional<Json> ReadConfigurationDocument(const fs::path& file,
                        "); give the path of a configuration file that ddhost upload wrote");
     return std::nullopt;
   }
+  std::error_code error;
+  if (fs::is_directory(file, error)) {
+    problems.push_back(file.string() +
+                       " is a folder; give the path of a configuration file that ddhost upload "
+                       "wrote");
+    return std::nullopt;
+  }
   Json doc;
   try {
-    doc = Json::parse(in);
-  } catch (const Json::exception& e) {
+    doc = ddc::ParseJsonWithin(in);
+  } catch (const std::exception& e) {
     problems.push_back(file.string() + " is not valid JSON (" + e.what() +
                        "); give a configuration file that ddhost upload wrote, unedited or "
                        "mended");
@@ -229,7 +248,9 @@ Json Upload(DeviceSession& session, const Ref<ddc::IKernelInformation>& info,
   const Json component = ComponentJson(info);
   Json values = Json::object();
   // A variable that reading showed invalid is left out: it means nothing in this configuration.
+  // An access code is never kept in a file: the lock level it opened is.
   for (const std::string& name : UploadVariables(host, menus)) {
+    if (host.Context().secrets.IsSecret(name)) continue;
     Ref<HostVariableItem> variable = VariableOf(host, name);
     const ddc::Variant value = variable->CurrentValue();
     std::optional<std::string> text = EnglishValueText(*variable, value);
@@ -246,7 +267,39 @@ Json Upload(DeviceSession& session, const Ref<ddc::IKernelInformation>& info,
           {"values", values}};
 }
 
+namespace {
+
+/// Removes what an earlier write of `file` left behind when it was killed between creating its
+/// temporary and renaming it: files named FILE.XXXXXX (six letters or digits, as mkstemp makes
+/// them) that belong to this user and have not changed for a minute. A write that is going on
+/// now is younger than that: its temporary lives for the few milliseconds of one write.
+void RemoveStaleTemporaries(const fs::path& file) {
+  std::error_code error;
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  const std::string prefix = file.filename().string() + ".";
+  const auto stale_before = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
+      continue;
+    }
+    struct stat info {};
+    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != ::getuid()) {
+      continue;
+    }
+    std::error_code time_error;
+    if (fs::last_write_time(entry.path(), time_error) > stale_before || time_error) continue;
+    fs::remove(entry.path(), time_error);
+  }
+}
+
+}  // namespace
+
 void WriteConfigurationFile(const Json& doc, const fs::path& file, std::string_view option) {
+  RemoveStaleTemporaries(file);
   const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   const std::string remedy = "choose a writable file with " + std::string(option);
   std::string pattern = file.string() + ".XXXXXX";
@@ -294,6 +347,9 @@ void UpdateConfigurationFile(Host& host, const std::vector<std::string>& names,
   for (const std::string& name : names) {
     Ref<HostVariableItem> variable = VariableOf(host, name);
     if (!variable) continue;
+    // A file is shared and readable by others; an access code stays out of it, also one that
+    // an older file still holds. The lock level the code opened is kept in its own variable.
+    if (host.Context().secrets.IsSecret(name)) continue;
     const ddc::Variant value = variable->CurrentValue();
     if (device.is_object() && device.contains(name)) {
       device[name] = StoredValue(value);
@@ -306,6 +362,7 @@ void UpdateConfigurationFile(Host& host, const std::vector<std::string>& names,
     std::optional<std::string> text = described ? EnglishValueText(*variable, value) : std::nullopt;
     values[name] = {{"value", StoredValue(value)}, {"text", text ? Json(*text) : Json()}};
   }
+  for (const std::string& secret : host.Context().secrets.variables) values.erase(secret);
   if (device.is_null()) doc->erase("device");
   (*doc)["modified"] = IsoTimeNow();
   WriteConfigurationFile(*doc, file, "--config FILE");
@@ -318,19 +375,19 @@ DownloadPlan PlanDownload(DeviceSession& session, const Ref<ddc::IKernelInformat
   std::optional<Json> doc = ReadConfigurationDocument(file, plan.problems);
   if (!doc) return plan;
 
-  const Json& format = (*doc)["format"];
+  const Json& format = Field(*doc, "format");
   if (!format.is_string() || format.get<std::string>() != kConfigurationFormat) {
     plan.problems.push_back(std::string("\"format\" is ") +
                             (format.is_null() ? "missing" : format.dump()) + ", not \"" +
                             kConfigurationFormat + "\": this is no configuration file of ddhost");
   }
-  const Json& version = (*doc)["version"];
+  const Json& version = Field(*doc, "version");
   if (!version.is_number_integer() || version.get<int>() != kConfigurationVersion) {
     plan.problems.push_back("\"version\" is " + (version.is_null() ? "missing" : version.dump()) +
                             "; this ddhost reads version " + std::to_string(kConfigurationVersion) +
                             " only");
   }
-  const Json& device = (*doc)["device"];
+  const Json& device = Field(*doc, "device");
   for (const char* name : {"manufacturer_id", "device_type"}) {
     const double connected = CurrentValue(host, name).to_number();
     const Json& saved = device.is_object() && device.contains(name) ? device[name] : Json();
@@ -350,7 +407,7 @@ DownloadPlan PlanDownload(DeviceSession& session, const Ref<ddc::IKernelInformat
                          " (restoring to a replacement device)");
   }
   const Json component = ComponentJson(info);
-  const Json& description = (*doc)["description"];
+  const Json& description = Field(*doc, "description");
   const Json saved_version =
       description.is_object() && description.contains("version") ? description["version"] : Json();
   if (!component.is_null() && saved_version != component["version"]) {
@@ -361,7 +418,7 @@ DownloadPlan PlanDownload(DeviceSession& session, const Ref<ddc::IKernelInformat
         "; upload the configuration again with this component");
   }
 
-  const Json& values = (*doc)["values"];
+  const Json& values = Field(*doc, "values");
   std::vector<FileValue> given;
   if (!values.is_object()) {
     plan.problems.push_back("the file has no \"values\" object");
@@ -415,6 +472,7 @@ DownloadPlan PlanDownload(DeviceSession& session, const Ref<ddc::IKernelInformat
                   ddc::Variant::i16(static_cast<std::int16_t>(profile.download_access_level)));
   }
 
+  std::set<std::string> disturbed;
   for (std::size_t i : order) {
     const FileValue& v = given[i];
     PlannedValue planned;
@@ -427,8 +485,11 @@ DownloadPlan PlanDownload(DeviceSession& session, const Ref<ddc::IKernelInformat
       plan.values.push_back(planned);
       continue;
     }
-    // What the device already holds it has accepted; only changes need the checks.
-    if (planned.device_value && SameValue(*planned.device_value, v.value)) {
+    // What the device already holds it has accepted; only changes need the checks. A value that
+    // an earlier write changes (a unit selector converts the values in its unit) is written
+    // again all the same.
+    if (planned.device_value && SameValue(*planned.device_value, v.value) &&
+        !disturbed.count(v.name)) {
       planned.action = PlannedValue::Action::Unchanged;
       plan.values.push_back(planned);
       continue;
@@ -452,6 +513,7 @@ DownloadPlan PlanDownload(DeviceSession& session, const Ref<ddc::IKernelInformat
       planned.value = session.Validate(v.name, v.value);
       planned.action = PlannedValue::Action::Write;
       plan.values.push_back(planned);
+      for (const std::string& effect : session.Effects(v.name)) disturbed.insert(effect);
     } catch (const InputError& e) {
       plan.problems.push_back(e.what());
     } catch (const DeviceError& e) {

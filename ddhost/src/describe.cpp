@@ -280,7 +280,10 @@ Json Describe(Host& host, const Ref<ddc::IKernelInformation>& info, const Descri
   doc["format"] = "ddc-describe/1";
   doc["component"] = ComponentJson(info);
   Json values = Json::object();
-  for (const NamedValue& v : options.values) values[v.name] = VariantJson(v.value);
+  for (const NamedValue& v : options.values) {
+    values[v.name] = host.Context().secrets.IsSecret(v.name) ? Json(std::string(kConcealed))
+                                                             : VariantJson(v.value);
+  }
   doc["values"] = values;
 
   for (const KindName* k : kinds) {

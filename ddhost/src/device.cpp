@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -693,6 +695,14 @@ CommandEngine::Reply DeviceSession::Transact(const CommandChoice& choice,
     }
   }
 
+  // A frame log masks the data of a transaction that carries a secret, either way.
+  Secrets& secrets = host_.Context().secrets;
+  secrets.on_wire = false;
+  for (const auto* list : {&transaction->request()->entries(), &transaction->reply()->entries()}) {
+    for (const Ref<HostDataItem>& item : *list) {
+      secrets.on_wire = secrets.on_wire || secrets.IsSecret(VariableName(item));
+    }
+  }
   hart::Reply reply;
   unusable_reply_.reset();
   try {
@@ -703,8 +713,10 @@ CommandEngine::Reply DeviceSession::Transact(const CommandChoice& choice,
     unusable_reply_ = e.what();
     throw DeviceError(what + ": " + e.what());
   } catch (const std::exception& e) {
+    secrets.on_wire = false;
     throw DeviceError(what + ": " + e.what());
   }
+  secrets.on_wire = false;
 
   const std::vector<Ref<HostDataItem>> items = transaction->reply()->entries();
   // The two status bytes head every reply list.
@@ -1012,9 +1024,10 @@ ddc::Variant DeviceSession::Check(const std::string& name, const ddc::Variant& g
   const HostVariableType& type = *variable->type();
   const Wire wire = WireOf(*variable);
   auto refuse = [&](const std::string& rule) -> InputError {
-    return InputError("the value " +
-                      (given.is_text() ? "\"" + given.as_text() + "\"" : given.to_string()) +
-                      " for " + name + " is refused: " + rule);
+    const std::string shown = host_.Context().secrets.IsSecret(name) ? std::string(kConcealed)
+                              : given.is_text()                      ? "\"" + given.as_text() + "\""
+                                                                     : given.to_string();
+    return InputError("the value " + shown + " for " + name + " is refused: " + rule);
   };
   auto number = [&]() -> double {
     if (given.is_text()) {
@@ -1040,10 +1053,27 @@ ddc::Variant DeviceSession::Check(const std::string& name, const ddc::Variant& g
   };
   switch (wire.code) {
     case ddc::kFloatType: {
+      // A number too small for a float (4.9e-324, or 1e-400 that not even a double holds) would
+      // reach the device as 0 or as a value with almost no precision left: refused alike.
+      const std::string too_small =
+          "it is too close to 0 for a 4-byte float, which holds 0 or "
+          "magnitudes from 1.175494e-38; give 0 or a larger value";
+      if (given.is_text()) {
+        const std::string text = given.as_text();
+        char* end = nullptr;
+        errno = 0;
+        const double parsed = std::strtod(text.c_str(), &end);
+        if (!text.empty() && end == text.c_str() + text.size() && errno == ERANGE) {
+          throw refuse(std::fabs(parsed) < 1 ? too_small : "it does not fit into a 4-byte float");
+        }
+      }
       const double value = number();
       if (!std::isfinite(value)) throw refuse("it must be a finite number");
       if (std::fabs(value) > std::numeric_limits<float>::max()) {
         throw refuse("it does not fit into a 4-byte float");
+      }
+      if (value != 0 && std::fabs(value) < std::numeric_limits<float>::min()) {
+        throw refuse(too_small);
       }
       check_range(value);
       return ddc::Variant::f64(value);
@@ -1246,13 +1276,14 @@ std::vector<std::size_t> DeviceSession::DependencyOrder(const std::vector<std::s
   std::vector<std::vector<std::string>> effects;
   for (const std::string& name : names) inputs.push_back(Inputs(name));
   for (const std::string& name : names) effects.push_back(Effects(name));
-  // before[j] holds every i whose write changes something j's rules read.
+  // before[j] holds every i whose write changes something j's rules read, or j itself (a unit
+  // selector whose change converts the values in that unit): written later, j's value stands.
   std::vector<std::vector<std::size_t>> before(n);
   for (std::size_t j = 0; j < n; ++j) {
     for (std::size_t i = 0; i < n; ++i) {
       if (i == j) continue;
       const bool feeds = std::any_of(effects[i].begin(), effects[i].end(), [&](const auto& e) {
-        return e != names[j] && inputs[j].Contains(e);
+        return e == names[j] || inputs[j].Contains(e);
       });
       if (feeds) before[j].push_back(i);
     }

@@ -133,8 +133,12 @@ class TreeBuilder {
     // An invalid variable was not read: it has no value worth showing.
     if (!node.display_value && (!every_value_ || !node.valid)) return;
     const ddc::Variant value = variable->CurrentValue();
-    node.value = value;
-    node.value_text = ValueText(*variable, value, section_);
+    if (host_.Context().secrets.IsSecret(node.name)) {
+      node.value_text = std::string(kConcealed);
+    } else {
+      node.value = value;
+      node.value_text = ValueText(*variable, value, section_);
+    }
     if (variable->unit()) {
       std::string unit = RenderText(*variable->unit(), section_);
       if (!unit.empty()) node.unit = unit;

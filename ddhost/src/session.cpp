@@ -103,7 +103,7 @@ std::optional<std::string> ScriptedUi::Prompt(const std::string& prompt,
 std::optional<std::string> TerminalUi::ReadAnswer() {
   out_.flush();
   std::string line;
-  if (!std::getline(in_, line)) {
+  if ((wait_ && !wait_()) || !std::getline(in_, line)) {
     // The cursor still stands after the question; the run's further output starts afresh.
     out_ << '\n';
     abort_requested_ = true;

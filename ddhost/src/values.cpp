@@ -1,6 +1,10 @@
 // Value parsing, configuration files and the value store.
 #include "ddhost/values.hpp"
 
+#include "ddc/json_depth.hpp"
+
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -197,8 +201,8 @@ std::vector<NamedValue> ParseConfig(std::string_view text, const std::filesystem
   const std::string where = "configuration " + file.string();
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
+    doc = ddc::ParseJsonWithin(text);
+  } catch (const std::exception& e) {
     throw InputError(where + ": not valid JSON (" + e.what() + ")");
   }
   if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
@@ -251,6 +255,14 @@ void ValueStore::Erase(const std::string& name) {
 const ddc::Variant* ValueStore::Find(const std::string& name) const {
   auto it = values_.find(name);
   return it == values_.end() ? nullptr : &it->second;
+}
+
+bool Secrets::IsSecret(std::string_view name) const {
+  return std::find(variables.begin(), variables.end(), name) != variables.end();
+}
+
+bool Secrets::IsCode(double value) const {
+  return std::find(codes.begin(), codes.end(), value) != codes.end();
 }
 
 }  // namespace ddhost

@@ -14,6 +14,9 @@
 
 namespace cv80 {
 
+/// The variable through which codes reach the device: its value is an access code.
+inline constexpr const char* kAccessCodeVariable = "HMIACCESSCODE";
+
 /// The environment variable that holds the code.
 inline constexpr const char* kServiceAccessCodeSetting = "CV80_SERVICE_ACCESS_CODE";
 

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ddc/json_depth.hpp"
 #include "parameter_table.hpp"
 
 namespace sim {
@@ -342,8 +343,8 @@ DeviceState Load(const std::filesystem::path& path) {
       "; repair it, or delete it to start the simulated device from its factory state";
   Json json;
   try {
-    json = Json::parse(text.str());
-  } catch (const Json::exception& e) {
+    json = ddc::ParseJsonWithin(text.str());
+  } catch (const std::exception& e) {
     throw StateError("the device state file " + path.string() + " is not valid JSON (" + e.what() +
                      ")" + advice);
   }

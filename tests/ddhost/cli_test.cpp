@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -151,6 +152,12 @@ TEST_F(Cli, BadInputExitsTwoWithAMessageAndNoOutput) {
        "ddhost: /nonexistent: no such file; choose the module with --module PATH\n"},
       {{"items", "--module", "/nonexistent"},
        "ddhost: /nonexistent: no such file; choose the module with --module PATH\n"},
+      {{"--polling-address", "", "items"},
+       "ddhost: --polling-address '': a HART 5 polling address is a number from 0 to 15; give "
+       "one, or leave the option out to ask each address in turn\n"},
+      {{"--log-frames=all", "items"},
+       "ddhost: --log-frames=all: give --log-frames alone, or --log-frames=raw to show access "
+       "codes too\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -512,7 +519,9 @@ TEST_F(Offline, WorkChangesOnlyTheConfigurationFile) {
   EXPECT_NE(method.err.find("offline"), std::string::npos) << method.err;
   EXPECT_FALSE(fs::exists(dir_ / "device.json"));
 
-  ASSERT_EQ(Run({"download", file_, "--device", device_}).status, 0);
+  // The file's 20 mA value now reads in t/h: written after the unit, it changes the loop range.
+  ASSERT_EQ(Run({"download", file_, "--device", device_}).status, 2);
+  ASSERT_EQ(Run({"download", file_, "--yes", "--device", device_}).status, 0);
   Result device = Run({"read", "tag", "SYSUNITMASSFLOW", "--device", device_});
   EXPECT_EQ(device.out, "tag = LINE-9\nSYSUNITMASSFLOW = 10 (t/h)\n") << device.err;
 }
@@ -543,6 +552,190 @@ TEST_F(Offline, CommandsThatNeedTheDeviceOrAFileAreRefused) {
   }
   EXPECT_EQ(ReadFile(file_), uploaded);
   EXPECT_FALSE(fs::exists(dir_ / "x.json"));
+}
+
+// Offline work starts from the download's whole-file check: a file that a download refuses is
+// refused with the list of its problems, and left as it was.
+TEST_F(Offline, AFileThatADownloadRefusesIsNotOpened) {
+  Upload();
+  const nlohmann::json uploaded = nlohmann::json::parse(ReadFile(file_));
+  struct Case {
+    const char* what;
+    void (*change)(nlohmann::json&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no format", [](nlohmann::json& d) { d.erase("format"); }, "\"format\" is missing"},
+      {"a foreign format", [](nlohmann::json& d) { d["format"] = "other"; }, "\"format\" is"},
+      {"version 9", [](nlohmann::json& d) { d["version"] = 9; }, "\"version\" is 9"},
+      {"a text for a number",
+       [](nlohmann::json& d) { d["values"]["HMIDAMPING"]["value"] = "three"; },
+       "HMIDAMPING is refused: it is not a number"},
+      {"out of range", [](nlohmann::json& d) { d["values"]["HMIDAMPING"]["value"] = 1e9; },
+       "above the maximum"},
+      {"an unknown code", [](nlohmann::json& d) { d["values"]["TOTMODE1"]["value"] = 77; },
+       "no entry of the enumeration"},
+      {"a long tag", [](nlohmann::json& d) { d["values"]["tag"]["value"] = std::string(500, 'X'); },
+       "has 500 characters"},
+      {"another maker", [](nlohmann::json& d) { d["device"]["manufacturer_id"] = 17; },
+       "another kind of device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json doc = uploaded;
+    c.change(doc);
+    const std::string text = doc.dump(2);
+    std::ofstream(file_) << text;
+    Result r = Work({"write", "tag=NEW"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("refused as a download would refuse it"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(ReadFile(file_), text);
+  }
+}
+
+// A control character in what a person is shown is escaped, wherever it came from: here the
+// command line, quoted back in a refusal on stderr and in a shell's answer on stdout.
+TEST_F(Cli, ControlCharactersReachNoTerminal) {
+  const std::string device = "sim://" + (dir_ / "device.json").string();
+  Result name = Run({"read", "\x1b[2JTAG", "--device", device});
+  EXPECT_EQ(name.status, 2);
+  EXPECT_NE(name.err.find("\\x1B[2JTAG"), std::string::npos) << name.err;
+  const fs::path script = dir_ / "script";
+  std::ofstream(script) << "\xC2\x9B"
+                           "2J-\x1b]0;title\x07\n";
+  Result shell = RunCommandLine(
+      Quoted(kDdhost) + " shell --device " + Quoted(device) + " <" + Quoted(script.string()),
+      dir_ / "stderr");
+  EXPECT_NE(shell.out.find("\\x9B2J-\\x1B]0;title\\x07"), std::string::npos) << shell.out;
+  for (const Result* r : {&name, &shell}) {
+    for (char c : r->out + r->err) {
+      const auto byte = static_cast<unsigned char>(c);
+      EXPECT_FALSE((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F) << int(byte);
+    }
+    EXPECT_EQ((r->out + r->err).find("\xC2\x9B"), std::string::npos);
+  }
+}
+
+// A float that the device's 4-byte float cannot carry is refused, not rounded to 0: whether the
+// text already underflows a double or only a float. Nothing is sent for any of them.
+TEST_F(Cli, FloatsThatWouldRoundAwayAreRefused) {
+  const std::string device = "sim://" + (dir_ / "device.json").string();
+  ASSERT_EQ(Run({"write", "HMIACCESSCODE=0", "--device", device}).status, 0);
+  for (const char* value : {"4.9e-324", "1e-400", "-1e-39"}) {
+    SCOPED_TRACE(value);
+    Result r = Run({"write", std::string("HMIDAMPING=") + value, "--device", device});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("too close to 0 for a 4-byte float"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Run({"write", "HMIDAMPING=1e400", "--device", device}).err.find("does not fit"),
+            std::string("ddhost: the value \"1e400\" for HMIDAMPING is refused: it ").size());
+  EXPECT_EQ(Run({"write", "HMIDAMPING=1.2e-38", "--device", device}).status, 0);
+  // The display format rounds it for people; the device holds it as given.
+  const nlohmann::json read =
+      nlohmann::json::parse(Run({"read", "--json", "HMIDAMPING", "--device", device}).out);
+  EXPECT_FLOAT_EQ(read["HMIDAMPING"]["value"].get<float>(), 1.2e-38F);
+}
+
+// An upload killed between creating its temporary file and renaming it leaves FILE.XXXXXX
+// behind; the next upload to FILE removes such leftovers, and nothing else.
+TEST_F(Cli, AnUploadRemovesStaleTemporariesOfItsOwnNaming) {
+  const std::string device = "sim://" + (dir_ / "device.json").string();
+  const fs::path file = dir_ / "backup.json";
+  const std::vector<std::string> stale = {"backup.json.Ab12Cd", "backup.json.zzzzzz"};
+  const std::vector<std::string> kept = {"backup.json.old", "backup.json.Ab12Cd7",
+                                         "other.json.Ab12Cd", "backup.json.fresh1"};
+  for (const std::string& name : stale) std::ofstream(dir_ / name) << "{";
+  for (const std::string& name : kept) std::ofstream(dir_ / name) << "{";
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  for (const std::string& name : stale) fs::last_write_time(dir_ / name, old);
+  for (const std::string& name : kept) {
+    if (name != "backup.json.fresh1") fs::last_write_time(dir_ / name, old);
+  }
+  ASSERT_EQ(Run({"upload", "-o", file.string(), "--device", device}).status, 0);
+  for (const std::string& name : stale) EXPECT_FALSE(fs::exists(dir_ / name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir_ / name)) << name;
+}
+
+// Hostile files end in a message and exit 2 in every loader: JSON nested far deeper than any of
+// the formats (it used to overflow the stack), and a folder where a file belongs.
+TEST_F(Cli, DeeplyNestedFilesAndFoldersAreRefusedEverywhere) {
+  const std::string deep = "{\"format\":" + std::string(50000, '[') + std::string(50000, ']') + "}";
+  const fs::path file = dir_ / "deep.json";
+  std::ofstream(file) << deep;
+  const std::string device = "sim://" + (dir_ / "device.json").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string env;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"download", file.string(), "--device", device}, "", "more than the format can hold"},
+      {{"--offline", "--config", file.string(), "read", "tag"}, "", "more than the format"},
+      {{"menu", "--config", file.string()}, "", "more than the format can hold"},
+      {{"read", "tag", "--device", "sim://" + file.string()}, "", "more than the format"},
+      {{"list"}, "DDC_REGISTRY_FILE=" + Quoted(file.string()), "more than the format"},
+      {{"download", dir_.string(), "--device", device}, "", "is a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    Result r = Run(c.args, c.env);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(ReadFile(file), deep);
+}
+
+// The service code given by the setting, typed offline and online: it appears in no output, no
+// file and no frame log, wherever a value would be shown it is ****, and the file keeps the lock
+// level it opened. --log-frames=raw is the one explicit way to see its bytes.
+TEST_F(Offline, AnAccessCodeIsNeverShownStoredOrLogged) {
+  Upload();
+  const std::string code = "4711";  // as a float on the wire: 45 93 38 00
+  const std::string setting = "CV80_SERVICE_ACCESS_CODE=" + code;
+  const fs::path in = dir_ / "code";
+  std::ofstream(in) << code << "\n";
+  auto work = [&](const std::string& args) {
+    return RunCommandLine(setting + " " + Quoted(kDdhost) + " --offline --config " + Quoted(file_) +
+                              " " + args + " <" + Quoted(in.string()),
+                          dir_ / "stderr");
+  };
+  Result set = work("write HMIACCESSCODE=-");
+  ASSERT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(set.out, "set HMIACCESSCODE = ****\n");
+  const std::string saved = ReadFile(file_);
+  EXPECT_EQ(saved.find(code), std::string::npos) << saved;
+  nlohmann::json doc = nlohmann::json::parse(saved);
+  EXPECT_FALSE(doc["values"].contains("HMIACCESSCODE"));
+  EXPECT_EQ(doc["values"]["HMISTATELOCKING"]["text"], "ACCESS SERVICE");
+
+  const std::vector<Result> shown = {
+      work("write HMIACCESSCODE=" + code), work("menu --read"),
+      work("read --json HMIACCESSCODE HMISTATELOCKING"),
+      work("describe --name HMIACCESSCODE --set HMIACCESSCODE=" + code),
+      work("write HMIACCESSCODE=" + code + "x")};
+  for (const Result& r : shown) {
+    EXPECT_EQ(r.out.find(code), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find(code), std::string::npos) << r.err;
+  }
+  EXPECT_NE(shown[1].out.find("ACCESS CODE = ****"), std::string::npos) << shown[1].out;
+  EXPECT_NE(shown[3].out.find("\"HMIACCESSCODE\": \"****\""), std::string::npos) << shown[3].out;
+  EXPECT_EQ(ReadFile(file_).find(code), std::string::npos);
+
+  auto online = [&](const std::string& log) {
+    return RunCommandLine(setting + " " + Quoted(kDdhost) + " --device " + Quoted(device_) + " " +
+                              log + " write HMIACCESSCODE=" + code,
+                          dir_ / "stderr");
+  };
+  Result masked = online("--log-frames");
+  ASSERT_EQ(masked.status, 0) << masked.err;
+  EXPECT_EQ(masked.err.find("45 93 38 00"), std::string::npos) << masked.err;
+  EXPECT_NE(masked.err.find("AF 08 ** ** ** ** ** ** ** ** ** | STX"), std::string::npos)
+      << masked.err;
+  EXPECT_EQ(masked.out, "wrote HMIACCESSCODE = ****\n");
+  Result raw = online("--log-frames=raw");
+  EXPECT_NE(raw.err.find("45 93 38 00"), std::string::npos) << raw.err;
 }
 
 }  // namespace offline

@@ -218,6 +218,23 @@ TEST_F(Shell, MethodDialoguesReadTheFollowingLines) {
   EXPECT_NE(s.Find("tag = \"CV80\"", note), std::string::npos) << s.out;
 }
 
+// Lines split as a POSIX shell splits them: the quotes and backslashes are not stored.
+TEST_F(Shell, QuotesAndBackslashesGroupWordsAndAreNotStored) {
+  Session s =
+      Run("set HMIACCESSCODE 0\n"
+          "set message \"HELLO WORLD 2\"\n"
+          "set descriptor 'A \"B\" C'\n"
+          "set tag X\\ Y\n"
+          "set tag \"UNCLOSED\n"
+          "read message descriptor tag\n");
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_NE(s.Find("wrote message = \"HELLO WORLD 2\""), std::string::npos) << s.out;
+  EXPECT_NE(s.Find("wrote descriptor = \"A \"B\" C\""), std::string::npos) << s.out;
+  EXPECT_NE(s.Find("wrote tag = \"X Y\""), std::string::npos) << s.out;
+  EXPECT_NE(s.Find("error: the line has a \" that is not closed"), std::string::npos) << s.out;
+  EXPECT_NE(s.Find("tag = \"X Y\"\n"), std::string::npos) << s.out;
+}
+
 TEST_F(Shell, HelpNamesEveryCommand) {
   Session s = Run("help\n");
   ASSERT_EQ(s.status, 0) << s.err;
@@ -266,18 +283,30 @@ std::string TerminalSession(const std::string& device, const fs::path& state,
 // carry an access code: the history is a file on disk.
 TEST_F(Shell, TerminalHistoryLastsBetweenSessionsWithoutAccessCodes) {
   const fs::path state = dir_ / "state";
-  TerminalSession(device_, state, "show TOTMODE1\nset HMIACCESSCODE 0\nquit\n");
   const fs::path history = state / "ddhost" / "shell-history";
+  // A history that an older version left readable by others is closed to them.
+  fs::create_directories(history.parent_path());
+  std::ofstream(history) << "help\n";
+  fs::permissions(history, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::others_read);
+  // A mistyped name hides nothing: a code after it stays out of the file all the same. The
+  // answer to the loop-current question is not a command and stays out too.
+  TerminalSession(device_, state,
+                  "show TOTMODE1\nset HMIACCESSCODE 0\nset HMIACCESCODE 4711\n"
+                  "set CURROUTPTIMECONST 2\ny\nquit\n");
   ASSERT_TRUE(fs::exists(history));
   const std::string kept = ReadFile(history);
   EXPECT_NE(kept.find("show TOTMODE1"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("set CURROUTPTIMECONST 2"), std::string::npos) << kept;
   EXPECT_EQ(kept.find("ACCESSCODE"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("4711"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("\ny\n"), std::string::npos) << kept;
   struct stat info {};
   ASSERT_EQ(::stat(history.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-  // Back past "quit" to the show of the first session.
-  const std::string again = TerminalSession(device_, state, "\x10\x10\nquit\n");
+  // Back past "quit" and the time constant to the show of the first session.
+  const std::string again = TerminalSession(device_, state, "\x10\x10\x10\nquit\n");
   EXPECT_NE(again.find("TOTMODE1: \"TOTALIZER MODE\""), std::string::npos) << again;
 }
 

@@ -76,6 +76,7 @@ struct HostContext {
   Recorder recorder;
   ValueStore values;
   MethodSession methods;
+  Secrets secrets;
   /// Where the values that components read are noted while the host learns what a request
   /// depends on; nothing when nobody is listening.
   ValueReads* reads = nullptr;

@@ -80,6 +80,9 @@ class TerminalUi final : public MethodUi {
   bool AbortRequested() const override { return abort_requested_; }
   bool Interactive() const override { return true; }
   std::optional<std::string> Ask(const Question& question) override;
+  /// Called before each answer is read; when it answers false nobody is left to answer, which
+  /// asks to abort as the end of the input does. A program that stops on signals waits here.
+  void SetWaitForAnswer(std::function<bool()> wait) { wait_ = std::move(wait); }
 
  private:
   /// The next line without its line end; nothing when it asks to abort or the input has ended.
@@ -88,6 +91,7 @@ class TerminalUi final : public MethodUi {
   std::istream& in_;
   std::ostream& out_;
   bool abort_requested_ = false;
+  std::function<bool()> wait_;
 };
 
 /// How a response code reads when the component describes none: "command N: response code C".
@@ -138,6 +142,9 @@ struct MethodSession {
   /// Brings a variable's value from the device before a method reads it, when the host does not
   /// hold it yet.
   std::function<void(const std::string& variable)> fetch;
+  /// Asked from outside the run (a signal) to stop: the method takes its abort path as when the
+  /// user aborts. Nothing when no one outside can ask.
+  std::function<bool()> stop_requested;
 
   /// Set when a send of the running method was refused: the method ends through its abort path.
   std::optional<std::string> refusal;
@@ -145,7 +152,8 @@ struct MethodSession {
   bool abort_taken = false;
 
   bool Aborted() const {
-    return (abort_at && events >= *abort_at) || (ui && ui->AbortRequested()) || refusal;
+    return (abort_at && events >= *abort_at) || (ui && ui->AbortRequested()) || refusal ||
+           (stop_requested && stop_requested());
   }
 };
 

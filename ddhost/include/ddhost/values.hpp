@@ -75,6 +75,26 @@ std::vector<NamedValue> LoadConfig(const std::filesystem::path& file,
 std::vector<NamedValue> ParseConfig(std::string_view text, const std::filesystem::path& file,
                                     ConfigPart part = ConfigPart::Values);
 
+/// What the host never shows, keeps in a file or logs as it is: access codes. The host library
+/// names no item of any description, so the command-line layer says which variables carry codes
+/// and which code values are a device's constants.
+struct Secrets {
+  /// Variables whose values are access codes: shown as kConcealed, never written to a
+  /// configuration file (the lock level they open is kept instead).
+  std::vector<std::string> variables;
+  /// Code values that a trace conceals wherever a method moves them through one of `variables`.
+  std::vector<double> codes;
+  /// Set while a transaction that carries one of `variables` is on the wire, so that a frame log
+  /// can mask its data.
+  bool on_wire = false;
+
+  bool IsSecret(std::string_view name) const;
+  bool IsCode(double value) const;
+};
+
+/// What people see in place of a secret value.
+inline constexpr std::string_view kConcealed = "****";
+
 /// The host's current values. Variables that were never set are not stored: their value is the
 /// default of their type (DefaultValue).
 class ValueStore {

@@ -1,0 +1,67 @@
+// Control characters escaped on their way to a terminal.
+#include "people_output.hpp"
+
+#include <cstdio>
+
+namespace ddhost::cli {
+
+namespace {
+
+bool IsControl(unsigned char c) {
+  return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F;
+}
+
+std::string Hex(unsigned char c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "\\x%02X", c);
+  return text;
+}
+
+}  // namespace
+
+std::string EscapeControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) {
+        out += Hex(next);
+        ++i;
+        continue;
+      }
+    }
+    out += IsControl(c) ? Hex(c) : std::string(1, static_cast<char>(c));
+  }
+  return out;
+}
+
+bool EscapingBuffer::Put(std::string_view text) {
+  return target_->sputn(text.data(), static_cast<std::streamsize>(text.size())) ==
+         static_cast<std::streamsize>(text.size());
+}
+
+EscapingBuffer::int_type EscapingBuffer::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  const auto byte = static_cast<unsigned char>(traits_type::to_char_type(c));
+  if (lead_pending_) {
+    lead_pending_ = false;
+    if (byte >= 0x80 && byte <= 0x9F) return Put(Hex(byte)) ? c : traits_type::eof();
+    if (!Put("\xC2")) return traits_type::eof();
+  }
+  if (byte == 0xC2) {
+    lead_pending_ = true;
+    return c;
+  }
+  if (IsControl(byte)) return Put(Hex(byte)) ? c : traits_type::eof();
+  return traits_type::eq_int_type(target_->sputc(static_cast<char>(byte)), traits_type::eof())
+             ? traits_type::eof()
+             : c;
+}
+
+int EscapingBuffer::sync() {
+  return target_->pubsync();
+}
+
+}  // namespace ddhost::cli

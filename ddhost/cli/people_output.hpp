@@ -1,0 +1,53 @@
+// Text for people on a terminal: control characters that came from a device, a file or the
+// command line are shown as escapes instead of reaching the terminal, where an ESC [2J in a tag
+// would clear the screen. Machine output (--json) is left exact.
+#pragma once
+
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+
+namespace ddhost::cli {
+
+/// `text` with every control character but line feed and tab (C0, DEL and the C1 range in
+/// UTF-8) written as \xHH, and a backslash as it is.
+std::string EscapeControls(std::string_view text);
+
+/// Passes what is written on to another buffer with its control characters escaped as
+/// EscapeControls does.
+class EscapingBuffer final : public std::streambuf {
+ public:
+  explicit EscapingBuffer(std::streambuf* target) : target_(target) {}
+
+ protected:
+  int_type overflow(int_type c) override;
+  int sync() override;
+
+ private:
+  bool Put(std::string_view text);
+
+  std::streambuf* target_;
+  /// A lead byte 0xC2 waits for the next byte: with 0x80-0x9F it is a C1 control.
+  bool lead_pending_ = false;
+};
+
+/// While it lives, `stream` escapes control characters.
+class EscapedStream {
+ public:
+  explicit EscapedStream(std::ostream& stream)
+      : stream_(stream), buffer_(stream.rdbuf()), previous_(stream.rdbuf(&buffer_)) {}
+  ~EscapedStream() {
+    stream_.flush();
+    stream_.rdbuf(previous_);
+  }
+  EscapedStream(const EscapedStream&) = delete;
+  EscapedStream& operator=(const EscapedStream&) = delete;
+
+ private:
+  std::ostream& stream_;
+  EscapingBuffer buffer_;
+  std::streambuf* previous_;
+};
+
+}  // namespace ddhost::cli
