@@ -188,7 +188,7 @@ std::vector<NamedValue> ParseAssignments(const std::vector<std::string>& argumen
     auto eq = argument.find('=');
     if (eq == std::string::npos || eq == 0) {
       throw InputError("--set \"" + argument +
-                       "\": expected NAME=VALUE, for example --set HMISTATELOCKING=3");
+                       "\": expected NAME=VALUE, for example --set tag=LINE-1");
     }
     out.push_back(
         {argument.substr(0, eq), ParseValue(std::string_view(argument).substr(eq + 1)), "--set"});

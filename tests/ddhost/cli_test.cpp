@@ -137,7 +137,7 @@ TEST_F(Cli, BadInputExitsTwoWithAMessageAndNoOutput) {
        "ddhost: --set: no variable is named \"NO_SUCH_VARIABLE\"; list the variables with: "
        "ddhost items --kind variables\n"},
       {{"trace", "variable", "tag", "--set", "tag"},
-       "ddhost: --set \"tag\": expected NAME=VALUE, for example --set HMISTATELOCKING=3\n"},
+       "ddhost: --set \"tag\": expected NAME=VALUE, for example --set tag=LINE-1\n"},
       {{"trace", "widget", "tag"},
        "ddhost: unknown kind \"widget\"; use one of: variable command menu method relation "
        "array collection\n"},

@@ -66,7 +66,7 @@ TEST(ParseAssignments, RejectsArgumentsWithoutName) {
     } catch (const InputError& e) {
       EXPECT_EQ(std::string(e.what()), "--set \"" + std::string(bad) +
                                            "\": expected NAME=VALUE, for example --set "
-                                           "HMISTATELOCKING=3");
+                                           "tag=LINE-1");
     }
   }
 }
