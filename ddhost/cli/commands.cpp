@@ -468,10 +468,27 @@ int RunMethod(const GlobalOptions& globals, const RunArgs& args) {
   }
 }
 
-fs::path DefaultModulePath() {
+namespace {
+
+fs::path ExecutableFolder() {
   std::error_code error;
   fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  fs::path folder = error ? fs::current_path(error) : exe.parent_path();
+  return error ? fs::current_path(error) : exe.parent_path();
+}
+
+}  // namespace
+
+fs::path MessageCataloguesFolder() {
+  const fs::path folder = ExecutableFolder();
+  std::error_code error;
+  const fs::path built = (folder / DDHOST_BUILD_LOCALE_DIR).lexically_normal();
+  if (fs::is_directory(built, error)) return built;
+  return (folder / DDHOST_LOCALE_DIR).lexically_normal();
+}
+
+fs::path DefaultModulePath() {
+  std::error_code error;
+  const fs::path folder = ExecutableFolder();
   // A build keeps the module beside ddhost; an installed tree keeps it in its module folder.
   fs::path beside = folder / DDHOST_DEFAULT_MODULE;
   if (fs::exists(beside, error)) return beside;

@@ -109,6 +109,10 @@ std::filesystem::path DefaultSimStateFile();
 /// The module ddhost loads without --module: the component beside the ddhost executable.
 std::filesystem::path DefaultModulePath();
 
+/// The folder of ddhost's message catalogues, found relative to the ddhost executable: the
+/// build's locale folder, else the installed tree's.
+std::filesystem::path MessageCataloguesFolder();
+
 int RunInfo(const GlobalOptions& globals, bool json);
 int RunItems(const GlobalOptions& globals, const std::vector<std::string>& kinds, bool json);
 int RunDescribe(const GlobalOptions& globals, const DescribeArgs& args);

@@ -13,6 +13,7 @@
 
 #include "cv80/service_access_code.hpp"
 #include "ddhost/configuration.hpp"
+#include "ddhost/messages.hpp"
 #include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
 #include "device_profiles.hpp"
@@ -147,10 +148,15 @@ void ConfirmLoopChange(const std::vector<std::string>& names, bool yes) {
   if (!::isatty(STDIN_FILENO)) {
     throw InputError(warning + "; give --yes to confirm that it is; nothing was sent");
   }
-  std::cerr << "ddhost: " << warning << ".\nContinue? [y/N] " << std::flush;
+  std::cerr << "ddhost: "
+            << Fill(Tr("writing {names} may change the loop current: take the loop out of "
+                       "automatic control before it is written."),
+                    {{"names", list}})
+            << '\n'
+            << Tr("Continue? [y/N]") << ' ' << std::flush;
   std::string answer;
   std::getline(std::cin, answer);
-  if (answer != "y" && answer != "Y" && answer != "yes") {
+  if (!AnswersYes(answer)) {
     throw InputError("not confirmed; nothing was sent");
   }
 }

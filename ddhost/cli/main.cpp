@@ -8,6 +8,7 @@
 #include "commands.hpp"
 #include "cv80/service_access_code.hpp"
 #include "ddc/errors.hpp"
+#include "ddhost/messages.hpp"
 #include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
 #include "people_output.hpp"
@@ -257,6 +258,8 @@ int main(int argc, char** argv) {
               << "'; give --lang en, de, fr, it or ja\n";
     return kExitUsage;
   }
+  ddhost::UseMessageCatalogues(MessageCataloguesFolder());
+  ddhost::UseMessageLanguage(globals.lang);
 
   // Texts from a device, a file or the command line reach a person's terminal with their
   // control characters escaped; JSON stays exact for the programs that read it.

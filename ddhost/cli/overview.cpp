@@ -19,6 +19,7 @@
 #include "ddhost/display.hpp"
 #include "ddhost/host.hpp"
 #include "ddhost/menu_tree.hpp"
+#include "ddhost/messages.hpp"
 #include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
 #include "device_run.hpp"
@@ -108,7 +109,7 @@ std::string ValueText(const HostVariableItem& variable, std::string_view section
 
 Line VariableLine(Host& host, const std::string& name, std::string_view section) {
   Ref<HostVariableItem> variable = Described(host, name);
-  if (!variable) return {name, "(the component has no such variable)"};
+  if (!variable) return {name, Tr("(the component has no such variable)")};
   return {LabelOf(*variable, name, section), ValueText(*variable, section)};
 }
 
@@ -139,7 +140,7 @@ std::vector<std::string> SetBitTexts(const HostVariableItem& variable, std::stri
 
 Block StatusBlock(Host& host, std::string_view section) {
   Ref<HostVariableItem> status = Described(host, "device_status");
-  Block block{status ? LabelOf(*status, "device_status", section) : "Device status", {}};
+  Block block{status ? LabelOf(*status, "device_status", section) : Tr("Device status"), {}};
   if (!status) return block;
   const ddc::Variant value = status->CurrentValue();
   const auto bits = value.is_number() ? static_cast<std::int32_t>(value.to_number()) : 0;
@@ -156,13 +157,13 @@ Block StatusBlock(Host& host, std::string_view section) {
     }
     block.lines.push_back({std::string(bit.name), text});
   }
-  if (block.lines.empty()) block.lines.push_back({"no status bit set", ""});
+  if (block.lines.empty()) block.lines.push_back({Tr("no status bit set"), ""});
   return block;
 }
 
 Block AdditionalStatusBlock(Host& host, const std::vector<std::string>& names,
                             std::string_view section) {
-  Block block{"Additional device status (command 48)", {}};
+  Block block{Tr("Additional device status (command 48)"), {}};
   for (const std::string& name : names) {
     Ref<HostVariableItem> variable = Described(host, name);
     if (!variable) continue;
@@ -171,7 +172,7 @@ Block AdditionalStatusBlock(Host& host, const std::vector<std::string>& names,
       block.lines.push_back({label, text});
     }
   }
-  if (block.lines.empty()) block.lines.push_back({"no status bit set", ""});
+  if (block.lines.empty()) block.lines.push_back({Tr("no status bit set"), ""});
   return block;
 }
 
@@ -189,9 +190,9 @@ Block MeasuredBlock(const MenuNode& tree, const ReadReport& report) {
                                     [&](const auto& f) { return f.first == node->name; });
     std::string text;
     if (!node->valid) {
-      text = "(not valid in the device's current configuration)";
+      text = Tr("(not valid in the device's current configuration)");
     } else if (failed) {
-      text = "(not read)";
+      text = Tr("(not read)");
     } else if (node->value_text) {
       text = *node->value_text + (node->unit ? " " + *node->unit : "");
     }
@@ -258,7 +259,7 @@ int RunOverview(const GlobalOptions& globals) {
       Collect(session.Read(additional), all);
     }
 
-    Block identity{"Identity", {}};
+    Block identity{Tr("Identity"), {}};
     for (const char* name : kIdentity) identity.lines.push_back(VariableLine(host, name, section));
     identity.lines.push_back(VariableLine(host, "tag", section));
     identity.lines.push_back(VariableLine(host, "descriptor", section));

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "commands.hpp"
 #include "ddhost/display.hpp"
 #include "ddhost/menu_tree.hpp"
+#include "ddhost/messages.hpp"
 #include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
 #include "device_run.hpp"
@@ -46,21 +48,30 @@ struct ShellCommand {
   const char* help;
 };
 
+// The help texts are translated where help prints them.
 constexpr ShellCommand kCommands[] = {
     {"menu", "menu [NAME]",
-     "show a menu one level deep (default: the current one, at first root_menu)"},
-    {"open", "open N|NAME", "enter the submenu numbered N in the current menu, or the menu NAME"},
-    {"up", "up", "go back to the menu above"},
-    {"show", "show NAME", "label, help, unit, range, enumeration, handling, validity and value"},
-    {"read", "read NAME...", "read variables from the device"},
-    {"set", "set NAME VALUE",
-     "check and write a value (number, enumeration code or text, date YYYY-MM-DD)"},
+     TrLater("show a menu one level deep (default: the current one, at first root_menu)")},
+    {"open", "open N|NAME",
+     TrLater("enter the submenu numbered N in the current menu, or the menu NAME")},
+    {"up", "up", TrLater("go back to the menu above")},
+    {"show", "show N|NAME",
+     TrLater("label, help, unit, range, enumeration, handling, validity and value of entry N of "
+             "the current menu or of the item NAME")},
+    {"read", "read N|NAME...", TrLater("read variables from the device")},
+    {"set", "set N|NAME VALUE",
+     TrLater("check and write a value (number, enumeration code or text, date YYYY-MM-DD)")},
     {"run", "run METHOD [ANSWER...]",
-     "run a method; prompts take the ANSWERs, else the following input lines (a = abort)"},
-    {"lang", "lang en|de|fr|it|ja", "the language of labels and texts"},
-    {"help", "help", "this list"},
-    {"quit", "quit | exit", "end the session (so does the end of the input)"},
+     TrLater("run a method; prompts take the ANSWERs, else the following input lines (a = "
+             "abort)")},
+    {"names", "names on|off", TrLater("show each entry's name beside its label in menus")},
+    {"lang", "lang en|de|fr|it|ja", TrLater("the language of labels, texts and these words")},
+    {"help", "help", TrLater("this list")},
+    {"quit", "quit | exit", TrLater("end the session (so does the end of the input)")},
 };
+
+/// The languages `lang` takes, in the order help names them.
+constexpr const char* kLanguages[] = {"en", "de", "fr", "it", "ja"};
 
 /// Where the shell's lines come from.
 class LineSource {
@@ -133,10 +144,17 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
-/// The names TAB completes: the shell's commands first on a line, item names after them.
+/// What TAB completes: the shell's commands first on a line, after them what the command takes.
 struct Completions {
   std::vector<std::string> commands;
+  /// Every variable, menu and method, each kind on its own as well; sorted.
   std::vector<std::string> items;
+  std::vector<std::string> variables;
+  std::vector<std::string> menus;
+  std::vector<std::string> methods;
+  /// The enumeration texts of the variable a set names (by name or entry number), in the
+  /// session's language; none for a variable without enumeration.
+  std::function<std::vector<std::string>(const std::string&)> enumeration_texts;
 };
 
 // readline calls its completion hook without any context of ours, so the one interactive
@@ -149,33 +167,107 @@ char* Duplicate(const std::string& text) {
   return copy;
 }
 
-char** CompleteName(const char* text, int start, int) {
-  rl_attempted_completion_over = 1;
-  if (g_completions == nullptr) return nullptr;
-  const std::string_view line(rl_line_buffer, static_cast<std::size_t>(start));
-  const bool first = line.find_first_not_of(" \t") == std::string_view::npos;
-  const std::vector<std::string>& pool = first ? g_completions->commands : g_completions->items;
-  const std::string prefix = text;
-  std::vector<const std::string*> hits;
-  for (const std::string& name : pool) {
-    if (name.compare(0, prefix.size(), prefix) == 0) hits.push_back(&name);
+char Folded(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+/// Whether `text` begins with `prefix`; letters of either case alike with `any_case`.
+bool BeginsWith(std::string_view text, std::string_view prefix, bool any_case) {
+  if (prefix.size() > text.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (any_case ? Folded(text[i]) != Folded(prefix[i]) : text[i] != prefix[i]) return false;
+  }
+  return true;
+}
+
+/// readline's answer for the candidates that begin with `typed`: their common part first, then
+/// every candidate when there is more than one, then a null. `typed` may start before the word
+/// readline replaces (an enumeration text with blanks): `skip` characters of each candidate are
+/// then already on the line.
+char** Matches(const std::vector<std::string>& pool, std::string_view typed, std::size_t skip,
+               bool any_case) {
+  std::vector<std::string> hits;
+  for (const std::string& candidate : pool) {
+    if (BeginsWith(candidate, typed, any_case) && candidate.size() >= skip) {
+      hits.push_back(candidate.substr(skip));
+    }
   }
   if (hits.empty()) return nullptr;
-  // readline wants the common part of every match first, then the matches, then a null.
-  std::string common = *hits.front();
-  for (const std::string* hit : hits) {
+  std::string common = hits.front();
+  for (const std::string& hit : hits) {
     std::size_t n = 0;
-    while (n < common.size() && n < hit->size() && common[n] == (*hit)[n]) ++n;
+    while (n < common.size() && n < hit.size() &&
+           (any_case ? Folded(common[n]) == Folded(hit[n]) : common[n] == hit[n])) {
+      ++n;
+    }
     common.resize(n);
   }
   auto** matches = static_cast<char**>(std::calloc(hits.size() + 2, sizeof(char*)));
   if (matches == nullptr) return nullptr;
   matches[0] = Duplicate(common);
   if (hits.size() > 1) {
-    for (std::size_t i = 0; i < hits.size(); ++i) matches[i + 1] = Duplicate(*hits[i]);
+    for (std::size_t i = 0; i < hits.size(); ++i) matches[i + 1] = Duplicate(hits[i]);
   }
   return matches;
 }
+
+/// What TAB offers for the word at `start` (up to `end`, the cursor) of `line`.
+char** CompleteWord(const Completions& names, std::string_view line, std::size_t start,
+                    std::size_t end) {
+  // The words before the one being completed, with where each ends.
+  std::vector<std::pair<std::string_view, std::size_t>> before;
+  for (std::size_t at = 0; at < start;) {
+    const std::size_t begin = line.find_first_not_of(" \t", at);
+    if (begin == std::string_view::npos || begin >= start) break;
+    std::size_t stop = line.find_first_of(" \t", begin);
+    if (stop == std::string_view::npos || stop > start) stop = start;
+    before.emplace_back(line.substr(begin, stop - begin), stop);
+    at = stop;
+  }
+  const std::string_view word = line.substr(start, end - start);
+  if (before.empty()) return Matches(names.commands, word, 0, false);
+  const std::string_view command = before.front().first;
+  const std::size_t argument = before.size();
+  static const std::vector<std::string> kNoNames;
+  auto first_argument = [&](const std::vector<std::string>& pool) {
+    return argument == 1 ? Matches(pool, word, 0, false) : nullptr;
+  };
+  if (command == "open" || command == "menu") return first_argument(names.menus);
+  if (command == "run") return first_argument(names.methods);
+  if (command == "show") return first_argument(names.items);
+  if (command == "read") return Matches(names.variables, word, 0, false);
+  if (command == "lang") {
+    return first_argument(std::vector<std::string>(std::begin(kLanguages), std::end(kLanguages)));
+  }
+  if (command == "names") return first_argument({"on", "off"});
+  if (command == "set") {
+    if (argument == 1) return Matches(names.variables, word, 0, false);
+    if (!names.enumeration_texts) return nullptr;
+    // The value is everything after the variable: an enumeration text may hold blanks.
+    const std::size_t value = line.find_first_not_of(" \t", before[1].second);
+    const std::size_t from = std::min(value, start);
+    return Matches(names.enumeration_texts(std::string(before[1].first)),
+                   line.substr(from, end - from), start - from, true);
+  }
+  if (command == "up" || command == "help" || command == "quit" || command == "exit") {
+    return nullptr;
+  }
+  return Matches(names.items, word, 0, false);
+}
+
+char** CompleteName(const char*, int start, int end) {
+  rl_attempted_completion_over = 1;
+  if (g_completions == nullptr || start < 0 || end < start) return nullptr;
+  // Nothing may pass through readline's C code; a completion that fails offers nothing.
+  try {
+    return CompleteWord(*g_completions, rl_line_buffer, static_cast<std::size_t>(start),
+                        static_cast<std::size_t>(end));
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+constexpr char kWordBreaks[] = " \t";
 
 /// The most lines the history keeps between sessions.
 constexpr int kHistoryLines = 1000;
@@ -193,6 +285,9 @@ class ReadlineLines final : public LineSource {
         keep_(std::move(keep)) {
     rl_readline_name = "ddhost";
     rl_attempted_completion_function = CompleteName;
+    // Names and enumeration texts hold characters such as ( / = that readline would take as the
+    // start of a new word.
+    rl_completer_word_break_characters = kWordBreaks;
     // The stop signals are ddhost's (StopGuard); readline must not install handlers of its own.
     rl_catch_signals = 0;
     g_completions = &completions_;
@@ -334,8 +429,52 @@ class Shell {
     return true;
   }
 
+  /// The enumeration texts that TAB offers after set NAME, in the session's language.
+  std::vector<std::string> EnumerationTexts(const std::string& which) {
+    std::string name;
+    try {
+      name = VariableName(which);
+    } catch (const InputError&) {
+      return {};
+    }
+    Ref<HostItemEntry> entry = run_.host.Find(name, ddc::kVariableKind);
+    if (!entry) return {};
+    run_.host.Prepare();
+    if (run_.host.Run(ddc::kVariableKind, Op::Attrs, name, entry->item()).error) return {};
+    const Ref<HostVariableItem> variable = entry->As<HostVariableItem>();
+    std::vector<std::string> texts;
+    if (!variable || !variable->type()) return texts;
+    for (const auto& [code, described] : variable->type()->enum_entries()) {
+      const std::string text = described ? Text(described->description()) : std::string();
+      if (!text.empty()) texts.push_back(text);
+    }
+    return texts;
+  }
+
  private:
-  std::string Prompt() const { return menus_.back() + "> "; }
+  /// The labels of the menus opened, the last few when the path is long, as the prompt.
+  std::string Prompt() {
+    constexpr std::size_t kShownLevels = 3;
+    std::string path;
+    const std::size_t first = menus_.size() > kShownLevels ? menus_.size() - kShownLevels : 0;
+    if (first > 0) path = "... > ";
+    for (std::size_t i = first; i < menus_.size(); ++i) {
+      path += (i > first ? " > " : "") + MenuLabel(menus_[i]);
+    }
+    return path + "> ";
+  }
+
+  /// A menu's label in the session's language; its name when it has none or the component
+  /// cannot say.
+  std::string MenuLabel(const std::string& name) {
+    Ref<HostItemEntry> entry = run_.host.Find(name, ddc::kMenuKind);
+    if (!entry) return name;
+    run_.host.Prepare();
+    if (run_.host.Run(ddc::kMenuKind, Op::Attrs, name, entry->item()).error) return name;
+    const Ref<HostMenuItem> menu = entry->As<HostMenuItem>();
+    const std::string label = menu ? Text(menu->label()) : std::string();
+    return label.empty() ? name : label;
+  }
 
   /// Runs one line; false when it ends the session.
   bool Execute(const std::string& line) {
@@ -377,13 +516,15 @@ class Shell {
     if (command == "set") return Set(args);
     if (command == "run") return Run(args);
     if (command == "lang") return Lang(args);
+    if (command == "names") return Names(args);
     throw InputError("unknown command \"" + command + "\"; type help for the list of commands");
   }
 
   void Help() {
     for (const ShellCommand& c : kCommands) {
       const std::size_t width = std::string_view(c.usage).size();
-      out_ << "  " << c.usage << std::string(width < 24 ? 24 - width : 1, ' ') << c.help << '\n';
+      out_ << "  " << c.usage << std::string(width < 24 ? 24 - width : 1, ' ') << Tr(c.help)
+           << '\n';
     }
   }
 
@@ -422,6 +563,9 @@ class Shell {
     int number = 0;
     for (MenuNode child : tree.children) {
       child.children.clear();
+      if (names_ && !child.name.empty() && child.name != child.label) {
+        child.label += " (" + child.name + ")";
+      }
       std::string entry = RenderMenuTree(child);
       if (!entry.empty() && entry.back() == '\n') entry.pop_back();
       out_ << "  " << ++number << ". " << entry << '\n';
@@ -441,25 +585,61 @@ class Shell {
     NeedArgs(args, 1, 1, "open N|NAME");
     const std::string& which = args[0];
     std::string target;
-    if (std::all_of(which.begin(), which.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      const MenuNode tree = BuildMenuTree(run_.host, menus_.back(), section_);
-      const std::size_t n = which.size() > 9 ? 0 : std::stoul(which);
-      if (n < 1 || n > tree.children.size()) {
-        throw InputError("the menu " + tree.name + " has entries 1 to " +
-                         std::to_string(tree.children.size()) + "; menu lists them");
+    if (std::optional<MenuNode> entry = NumberedEntry(which)) {
+      if (entry->kind != MenuNode::Kind::Menu) {
+        throw InputError("entry " + which + " (" + entry->name + ") is not a menu; use show " +
+                         entry->name + (entry->kind == MenuNode::Kind::Method ? " or run " : "") +
+                         (entry->kind == MenuNode::Kind::Method ? entry->name : ""));
       }
-      const MenuNode& entry = tree.children[n - 1];
-      if (entry.kind != MenuNode::Kind::Menu) {
-        throw InputError("entry " + which + " (" + entry.name + ") is not a menu; use show " +
-                         entry.name + (entry.kind == MenuNode::Kind::Method ? " or run " : "") +
-                         (entry.kind == MenuNode::Kind::Method ? entry.name : ""));
-      }
-      target = entry.name;
+      target = entry->name;
     } else {
       RequireMenu(which);
       target = which;
     }
     menus_.push_back(target);
+    PrintMenu();
+  }
+
+  /// The entry of the current menu that `which` numbers as the listing does; nothing when
+  /// `which` is not a number. Throws InputError for a number the listing does not have.
+  std::optional<MenuNode> NumberedEntry(const std::string& which) {
+    if (which.empty() ||
+        !std::all_of(which.begin(), which.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return std::nullopt;
+    }
+    MenuNode tree = BuildMenuTree(run_.host, menus_.back(), section_);
+    const std::size_t n = which.size() > 9 ? 0 : std::stoul(which);
+    if (tree.children.empty()) {
+      throw InputError("the menu " + tree.name + " has no entries; up goes back");
+    }
+    if (n < 1 || n > tree.children.size()) {
+      throw InputError("the menu " + tree.name + " has entries 1 to " +
+                       std::to_string(tree.children.size()) + "; menu lists them");
+    }
+    return std::move(tree.children[n - 1]);
+  }
+
+  /// The name of the variable that `which` names, by name or by entry number.
+  std::string VariableName(const std::string& which) {
+    std::optional<MenuNode> entry = NumberedEntry(which);
+    if (!entry) return which;
+    if (entry->kind != MenuNode::Kind::Variable) {
+      throw InputError("entry " + which + " (" +
+                       (entry->name.empty() ? entry->label : entry->name) +
+                       ") is not a variable; " +
+                       (entry->kind == MenuNode::Kind::Menu     ? "open " + which + " enters it"
+                        : entry->kind == MenuNode::Kind::Method ? "run " + entry->name + " runs it"
+                                                                : "menu lists the entries"));
+    }
+    return entry->name;
+  }
+
+  void Names(const std::vector<std::string>& args) {
+    NeedArgs(args, 1, 1, "names on|off");
+    if (args[0] != "on" && args[0] != "off") {
+      throw InputError("names takes on or off, not \"" + args[0] + "\"");
+    }
+    names_ = args[0] == "on";
     PrintMenu();
   }
 
@@ -521,8 +701,16 @@ class Shell {
   }
 
   void Show(const std::vector<std::string>& args) {
-    NeedArgs(args, 1, 1, "show NAME");
-    const std::string& name = args[0];
+    NeedArgs(args, 1, 1, "show N|NAME");
+    std::string name = args[0];
+    if (std::optional<MenuNode> entry = NumberedEntry(name)) {
+      if (entry->name.empty() || entry->kind == MenuNode::Kind::EditDisplay ||
+          entry->kind == MenuNode::Kind::Unresolved) {
+        throw InputError("entry " + name + " (" + entry->label +
+                         ") is neither a variable, a menu nor a method; show cannot describe it");
+      }
+      name = entry->name;
+    }
     for (std::int32_t kind : {ddc::kMenuKind, ddc::kMethodKind}) {
       Ref<HostItemEntry> entry = run_.host.Find(name, kind);
       if (!entry || run_.host.Find(name, ddc::kVariableKind)) continue;
@@ -581,8 +769,10 @@ class Shell {
     if (valid && report.failed.empty()) out_ << "  value: " << ValueLine(name, *variable) << '\n';
   }
 
-  void Read(const std::vector<std::string>& args) {
-    if (args.empty()) throw InputError("usage: read NAME...");
+  void Read(const std::vector<std::string>& given) {
+    if (given.empty()) throw InputError("usage: read N|NAME...");
+    std::vector<std::string> args;
+    for (const std::string& which : given) args.push_back(VariableName(which));
     for (const std::string& name : args) Variable(name);
     ReadReport report = run_.session->Read(args);
     ReportFailures(report);
@@ -609,8 +799,8 @@ class Shell {
   }
 
   void Set(const std::vector<std::string>& args) {
-    if (args.size() < 2) throw InputError("usage: set NAME VALUE");
-    const std::string& name = args[0];
+    if (args.size() < 2) throw InputError("usage: set N|NAME VALUE");
+    const std::string name = VariableName(args[0]);
     Variable(name);
     // Quotes keep blanks in a value; unquoted words after the name still make one value, so that
     // an enumeration text with blanks may be typed as it reads.
@@ -623,12 +813,14 @@ class Shell {
       if (!plan.problems.empty()) throw InputError(plan.problems.front());
       // The answer is the next line, typed or scripted, as for a method's dialogues.
       if (!run_.session->LoopChanging({name}).empty()) {
-        out_ << "writing " << name
-             << " may change the loop current: take the loop out of automatic control first.\n"
-             << "Continue? [y/N] " << std::flush;
+        out_ << Fill(Tr("writing {names} may change the loop current: take the loop out of "
+                        "automatic control before it is written."),
+                     {{"names", name}})
+             << '\n'
+             << Tr("Continue? [y/N]") << ' ' << std::flush;
         std::string answer;
         std::getline(in_, answer);
-        if (answer != "y" && answer != "Y" && answer != "yes") {
+        if (!AnswersYes(answer)) {
           throw InputError("not confirmed; nothing was sent");
         }
       }
@@ -698,6 +890,7 @@ class Shell {
       throw InputError("unknown language \"" + args[0] + "\"; use en, de, fr, it or ja");
     section_ = *section;
     run_.host.Context().methods.language = section_;
+    UseMessageLanguage(args[0]);
     out_ << "language " << args[0] << '\n';
   }
 
@@ -708,20 +901,32 @@ class Shell {
   /// The menus opened, the current one last.
   std::vector<std::string> menus_;
   std::size_t notes_seen_ = 0;
+  /// Whether menu listings show each entry's name beside its label.
+  bool names_ = false;
 };
 
-Completions CompletionsOf(const Host& host) {
+Completions CompletionsOf(const Host& host, Shell& shell) {
   Completions names;
   for (const ShellCommand& c : kCommands) names.commands.emplace_back(c.name);
   names.commands.emplace_back("exit");
   for (const Ref<HostItemEntry>& entry : host.Items()) {
     const std::int32_t kind = entry->base().item_kind();
-    if (kind == ddc::kVariableKind || kind == ddc::kMenuKind || kind == ddc::kMethodKind) {
-      names.items.push_back(entry->base().name());
-    }
+    const std::string& name = entry->base().name();
+    if (kind == ddc::kVariableKind) names.variables.push_back(name);
+    if (kind == ddc::kMenuKind) names.menus.push_back(name);
+    if (kind == ddc::kMethodKind) names.methods.push_back(name);
   }
-  std::sort(names.items.begin(), names.items.end());
-  names.items.erase(std::unique(names.items.begin(), names.items.end()), names.items.end());
+  for (std::vector<std::string>* list : {&names.variables, &names.menus, &names.methods}) {
+    names.items.insert(names.items.end(), list->begin(), list->end());
+  }
+  for (std::vector<std::string>* list :
+       {&names.items, &names.variables, &names.menus, &names.methods}) {
+    std::sort(list->begin(), list->end());
+    list->erase(std::unique(list->begin(), list->end()), list->end());
+  }
+  names.enumeration_texts = [&shell](const std::string& variable) {
+    return shell.EnumerationTexts(variable);
+  };
   return names;
 }
 
@@ -748,14 +953,17 @@ int RunShell(const GlobalOptions& globals) {
   }
   Shell shell(run, globals.lang, std::cin, std::cout);
   if (::isatty(STDIN_FILENO) != 0) {
-    std::cout << "ddhost shell: type help for the commands, TAB completes names\n";
+    std::cout << Tr("ddhost shell: type help for the commands, TAB completes names") << '\n';
     // Answers to questions and dialogues are read through the standard stream between lines that
     // readline reads from the descriptor; a buffered stream would swallow the lines typed ahead.
     std::setvbuf(stdin, nullptr, _IONBF, 0);
+    // readline measures the prompt and the line by characters: labels and enumeration texts
+    // are UTF-8. The C.UTF-8 locale is built into the C library, whatever the system has.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
     std::optional<fs::path> history;
     if (std::optional<fs::path> folder = StateFolder()) history = *folder / "shell-history";
     {
-      ReadlineLines lines(CompletionsOf(run.host), history,
+      ReadlineLines lines(CompletionsOf(run.host, shell), history,
                           [&shell](const std::string& line) { return shell.Shareable(line); });
       shell.Loop(lines, true);
     }

@@ -2,6 +2,7 @@
 #include "ddhost/method_context.hpp"
 
 #include "ddhost/describe.hpp"
+#include "ddhost/messages.hpp"
 #include "ddhost/values.hpp"
 
 #include <cmath>
@@ -222,7 +223,8 @@ std::string HostMethodContext::PromptLine(const HostVariableItem& variable, cons
   }
   if (variable.unit()) {
     std::string unit = RenderText(*variable.unit(), language);
-    if (!unit.empty()) line += " in " + unit;
+    // TRANSLATORS: a value prompt's variable and the unit its answer is in.
+    if (!unit.empty()) line = Fill(Tr("{label} in {unit}"), {{"label", line}, {"unit", unit}});
   }
   std::optional<double> low, high;
   for (const auto& [range, limit] : variable.type()->min_values()) {
@@ -231,8 +233,15 @@ std::string HostMethodContext::PromptLine(const HostVariableItem& variable, cons
   for (const auto& [range, limit] : variable.type()->max_values()) {
     if (range == 0 && limit.is_number()) high = limit.to_number();
   }
-  if (low && high) line += ", " + FormatNumber(*low) + " to " + FormatNumber(*high);
-  if (offered) line += ", Enter keeps " + offered->to_string();
+  if (low && high) {
+    line = Fill(Tr("{prompt}, {low} to {high}"),
+                {{"prompt", line}, {"low", FormatNumber(*low)}, {"high", FormatNumber(*high)}});
+  }
+  if (offered) {
+    // TRANSLATORS: the answer's value when the person only presses Enter.
+    line = Fill(Tr("{prompt}, Enter keeps {value}"),
+                {{"prompt", line}, {"value", offered->to_string()}});
+  }
   return line;
 }
 

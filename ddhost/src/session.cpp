@@ -6,6 +6,8 @@
 #include <map>
 #include <ostream>
 
+#include "ddhost/messages.hpp"
+
 namespace ddhost {
 
 namespace {
@@ -118,18 +120,21 @@ std::optional<std::string> TerminalUi::ReadAnswer() {
 }
 
 void TerminalUi::Show(const std::string& text) {
-  out_ << text << "\nPress Enter to continue, or type a and Enter to abort. ";
+  out_ << text << '\n' << Tr("Press Enter to continue, or type a and Enter to abort.") << ' ';
   ReadAnswer();
 }
 
 std::optional<std::string> TerminalUi::Prompt(const std::string& prompt,
                                               const std::string& variable) {
-  out_ << prompt << "\n" << variable << " (type a and Enter to abort): ";
+  out_ << prompt << '\n'
+       << Fill(Tr("{variable} (type a and Enter to abort):"), {{"variable", variable}}) << ' ';
   return ReadAnswer();
 }
 
 std::optional<std::string> TerminalUi::Ask(const Question& question) {
-  out_ << question.prompt << "\n" << question.description << " (type a and Enter to abort): ";
+  out_ << question.prompt << '\n'
+       << Fill(Tr("{variable} (type a and Enter to abort):"), {{"variable", question.description}})
+       << ' ';
   return ReadAnswer();
 }
 

@@ -438,10 +438,19 @@ TEST_F(Cli, OverviewLabelsFollowTheLanguage) {
     std::vector<std::string> absent;
   };
   const Case cases[] = {
-      {"de", {"  Hersteller ", "Gerätestatus\n", "Beobachten\n"}, {"Manufacturer", "Observe\n"}},
-      {"fr", {"  Fabricant ", "Exploitation\n"}, {"Manufacturer", "Online\n"}},
-      // Italian has no texts of its own here: English stands in.
-      {"it", {"  Manufacturer ", "Device status\n", "Observe\n"}, {}},
+      {"de",
+       {"Identität\n", "  Hersteller ", "Gerätestatus\n  kein Statusbit gesetzt\n", "Beobachten\n"},
+       {"Identity", "Manufacturer", "Observe\n", "no status bit set"}},
+      {"fr", {"Identité\n", "  Fabricant ", "Exploitation\n"}, {"Manufacturer", "Online\n"}},
+      // The component has no Italian texts here: its English ones stand in beside ddhost's own
+      // Italian words.
+      {"it",
+       {"Identità\n", "  Manufacturer ", "Device status\n  nessun bit di stato impostato\n",
+        "Observe\n"},
+       {"Identity"}},
+      {"ja",
+       {"識別情報\n", "  ステータスビットはセットされていません\n"},
+       {"Identity", "no status bit set"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lang);
@@ -453,6 +462,38 @@ TEST_F(Cli, OverviewLabelsFollowTheLanguage) {
     for (const std::string& text : c.absent) {
       EXPECT_EQ(r.out.find(text), std::string::npos) << text << " found in\n" << r.out;
     }
+  }
+  // Only --lang chooses: the language settings of the environment do not.
+  Result english = Run({"--device", device},
+                       "LANGUAGE=de LC_ALL=de_DE.UTF-8 LC_MESSAGES=de_DE.UTF-8 LANG=de_DE");
+  ASSERT_EQ(english.status, 0) << english.err;
+  EXPECT_NE(english.out.find("Identity\n"), std::string::npos) << english.out;
+  EXPECT_NE(english.out.find("  no status bit set\n"), std::string::npos) << english.out;
+}
+
+// A method's dialogue asks in the --lang language; the method's own texts follow it too.
+TEST_F(Cli, MethodDialoguesAskInTheChosenLanguage) {
+  const std::string device = "sim://" + (dir_ / "device.json").string();
+  struct Case {
+    const char* lang;
+    const char* prompt;
+  };
+  const Case cases[] = {
+      {"de",
+       "HINWEIS- Autom. Steuerg ev. wieder einschalten\n"
+       "Eingabetaste setzt fort, a und Eingabetaste bricht ab. "},
+      {"ja", "Enter キーで続行、a と Enter キーで中止します。 "},
+      {"en",
+       "NOTE-Loop may be returned to automatic control\n"
+       "Press Enter to continue, or type a and Enter to abort. "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    // Nobody answers: the end of the input aborts the method after the first question.
+    const Result r = RunCommandLine(Quoted(kDdhost) + " --lang " + c.lang + " --device " +
+                                        Quoted(device) + " run TrimmCurrOutp1 </dev/null",
+                                    dir_ / "stderr");
+    EXPECT_NE(r.out.find(c.prompt), std::string::npos) << r.out;
   }
 }
 

@@ -128,7 +128,7 @@ TEST_F(Shell, MistakesPrintAMessageAndTheSessionGoesOn) {
       {"frobnicate", "unknown command \"frobnicate\"; type help"},
       {"show NOSUCHNAME", "no variable is named \"NOSUCHNAME\""},
       {"read tag NOSUCHNAME", "no variable is named \"NOSUCHNAME\""},
-      {"set tag", "usage: set NAME VALUE"},
+      {"set tag", "usage: set N|NAME VALUE"},
       {"set CURROUTPTIMECONST 2", "HMISTATELOCKING"},
       {"open NOSUCHMENU", "no menu is named \"NOSUCHMENU\""},
       {"open 999", "has entries 1 to"},
@@ -136,6 +136,11 @@ TEST_F(Shell, MistakesPrintAMessageAndTheSessionGoesOn) {
       {"menu a b", "usage: menu [NAME]"},
       {"lang xx", "unknown language \"xx\""},
       {"run NoSuchMethod", "no method is named \"NoSuchMethod\""},
+      {"names maybe", "names takes on or off"},
+      // Entry numbers of the root menu, whose two entries are submenus.
+      {"set 1 5", "entry 1 (MainMenuCorvane80_Menu) is not a variable; open 1 enters it"},
+      {"show 3", "has entries 1 to 2"},
+      {"read tag 0", "has entries 1 to 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -194,6 +199,62 @@ TEST_F(Shell, LangSwitchesTheLabelsOfMenusAndValues) {
   EXPECT_NE(german.find("MASSEFLUSS"), std::string::npos) << s.out;
 }
 
+// The shell's own words follow lang as well, and come back to English.
+TEST_F(Shell, LangSwitchesTheShellsOwnWords) {
+  Session s = Run("lang ja\nhelp\nlang de\nhelp\nlang en\nhelp\n");
+  ASSERT_EQ(s.status, 0) << s.err;
+  const std::size_t japanese = s.Find("language ja\n");
+  const std::size_t german = s.Find("language de\n", japanese);
+  const std::size_t english = s.Find("language en\n", german);
+  ASSERT_NE(english, std::string::npos) << s.out;
+  EXPECT_NE(s.out.substr(japanese, german - japanese).find("  help                    この一覧\n"),
+            std::string::npos)
+      << s.out;
+  EXPECT_NE(s.out.substr(german, english - german).find("  help                    diese Liste\n"),
+            std::string::npos)
+      << s.out;
+  EXPECT_NE(s.out.substr(english).find("  help                    this list\n"), std::string::npos)
+      << s.out;
+}
+
+// The numbers a listing shows name its entries for show, read and set as they do for open.
+TEST_F(Shell, EntryNumbersNameTheListingsEntries) {
+  Session s =
+      Run("menu hmiBlock5_Menu\n"
+          "set 2 0\n"
+          "menu sysUnitBlock5_Menu\n"
+          "set 1 t/h\n"
+          "show 1\n"
+          "read 2 tag\n"
+          "menu root_menu\n"
+          "show 1\n");
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_EQ(s.Find("error: "), std::string::npos) << s.out;
+  const std::size_t opened = s.Find("wrote HMIACCESSCODE = ****");
+  const std::size_t unit = s.Find("wrote SYSUNITMASSFLOW = ", opened);
+  const std::size_t shown = s.Find("SYSUNITMASSFLOW: \"UNIT MASS FLOW\"", unit);
+  const std::size_t read = s.Find("SYSUNITMASS = ", shown);
+  ASSERT_NE(opened, std::string::npos) << s.out;
+  ASSERT_NE(unit, std::string::npos) << s.out;
+  EXPECT_NE(s.Find("(t/h)", unit), std::string::npos) << s.out;
+  ASSERT_NE(shown, std::string::npos) << s.out;
+  ASSERT_NE(read, std::string::npos) << s.out;
+  EXPECT_NE(s.Find("tag = \"CV80\"", read), std::string::npos) << s.out;
+  EXPECT_NE(s.Find("MainMenuCorvane80_Menu: menu \"GROUP SELECT.\"", read), std::string::npos)
+      << s.out;
+}
+
+TEST_F(Shell, NamesOnShowsEachEntrysNameBesideItsLabel) {
+  Session s = Run("names on\nmenu sysUnitBlock5_Menu\nnames off\n");
+  ASSERT_EQ(s.status, 0) << s.err;
+  const std::size_t root = s.Find("  1. GROUP SELECT. (MainMenuCorvane80_Menu) >\n");
+  const std::size_t named = s.Find("  1. UNIT MASS FLOW (SYSUNITMASSFLOW) = kg/h", root);
+  const std::size_t plain = s.Find("  1. UNIT MASS FLOW = kg/h", named);
+  EXPECT_NE(root, std::string::npos) << s.out;
+  EXPECT_NE(named, std::string::npos) << s.out;
+  EXPECT_NE(plain, std::string::npos) << s.out;
+}
+
 // A method's dialogue takes its answers from the lines after run; they are not commands.
 TEST_F(Shell, ShowGivesRangeEnumerationAndValue) {
   Session s = Run("show CURROUTPTIMECONST\nshow HMISTATELOCKING\n");
@@ -244,9 +305,16 @@ TEST_F(Shell, HelpNamesEveryCommand) {
   }
 }
 
-// A session at a terminal: `keys` typed into a pseudo-terminal, everything ddhost printed back.
+/// Keys a person types once the terminal shows `after` (anywhere after what the previous step
+/// waited for; at once when empty).
+struct Typing {
+  std::string after;
+  std::string keys;
+};
+
+// A session at a terminal: the keys typed into a pseudo-terminal, everything ddhost printed back.
 std::string TerminalSession(const std::string& device, const fs::path& state,
-                            const std::string& keys) {
+                            const std::vector<Typing>& steps) {
   int terminal = -1;
   const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
   if (child < 0) return "forkpty failed";
@@ -256,15 +324,29 @@ std::string TerminalSession(const std::string& device, const fs::path& state,
     ::execl(kDdhost, kDdhost, "shell", "--device", device.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  std::size_t step = 0;
   std::size_t typed = 0;
+  std::size_t seen = 0;
   std::string out;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < end) {
-    pollfd p{terminal, static_cast<short>(POLLIN | (typed < keys.size() ? POLLOUT : 0)), 0};
+    // A key that interrupts (Ctrl-C) must reach readline, not the line of a terminal that
+    // readline has not taken over yet: such steps wait for what the terminal shows.
+    bool ready = step < steps.size();
+    if (ready && typed == 0 && !steps[step].after.empty()) {
+      const std::size_t at = out.find(steps[step].after, seen);
+      ready = at != std::string::npos;
+      if (ready) seen = at + steps[step].after.size();
+    }
+    pollfd p{terminal, static_cast<short>(POLLIN | (ready ? POLLOUT : 0)), 0};
     if (::poll(&p, 1, 100) < 0) break;
-    if ((p.revents & POLLOUT) != 0 && typed < keys.size()) {
+    if ((p.revents & POLLOUT) != 0 && ready) {
       // One key at a time, as a person types: readline sees each line after the last is done.
-      if (::write(terminal, keys.data() + typed, 1) == 1) ++typed;
+      if (::write(terminal, steps[step].keys.data() + typed, 1) == 1) ++typed;
+      if (typed == steps[step].keys.size()) {
+        ++step;
+        typed = 0;
+      }
     }
     if ((p.revents & (POLLIN | POLLHUP)) != 0) {
       char buffer[4096];
@@ -277,6 +359,11 @@ std::string TerminalSession(const std::string& device, const fs::path& state,
   int status = 0;
   ::waitpid(child, &status, 0);
   return out;
+}
+
+std::string TerminalSession(const std::string& device, const fs::path& state,
+                            const std::string& keys) {
+  return TerminalSession(device, state, std::vector<Typing>{{"", keys}});
 }
 
 // What a person typed comes back in the next session (Ctrl-P walks back), except lines that
@@ -308,6 +395,42 @@ TEST_F(Shell, TerminalHistoryLastsBetweenSessionsWithoutAccessCodes) {
   // Back past "quit" and the time constant to the show of the first session.
   const std::string again = TerminalSession(device_, state, "\x10\x10\x10\nquit\n");
   EXPECT_NE(again.find("TOTMODE1: \"TOTALIZER MODE\""), std::string::npos) << again;
+}
+
+// At a terminal the prompt is the path of the menus opened, by their labels, and Ctrl-C drops
+// the line being typed: the session goes on with the next line.
+TEST_F(Shell, TerminalPromptShowsTheMenuPathAndCtrlCDropsTheLine) {
+  const std::string out = TerminalSession(device_, dir_ / "state",
+                                          {{"", "open 1\nopen 2\n"},
+                                           {"SYSTEM UNITS> ", "show TOTMODE1"},
+                                           {"TOTMODE1", "\x03"},
+                                           {"^C", "read tag\nup\nquit\n"}});
+  EXPECT_NE(out.find("Online> "), std::string::npos) << out;
+  EXPECT_NE(out.find("Online > GROUP SELECT.> "), std::string::npos) << out;
+  const std::size_t deepest = out.find("Online > GROUP SELECT. > SYSTEM UNITS> ");
+  ASSERT_NE(deepest, std::string::npos) << out;
+  const std::size_t dropped = out.find("^C", deepest);
+  ASSERT_NE(dropped, std::string::npos) << out;
+  EXPECT_EQ(out.find("TOTMODE1: \""), std::string::npos) << out;
+  EXPECT_NE(out.find("tag = \"CV80\"", dropped), std::string::npos) << out;
+  // up leaves SYSTEM UNITS: the prompt after it is one level shorter.
+  const std::size_t back = out.find("Online > GROUP SELECT.> ", out.find("tag = ", dropped));
+  EXPECT_NE(back, std::string::npos) << out;
+}
+
+// TAB after open offers menus only (a variable shares their start), after set NAME the
+// variable's enumeration texts, in any case and across the blanks inside a text.
+TEST_F(Shell, TerminalTabCompletesWhatTheCommandTakes) {
+  const std::string out = TerminalSession(device_, dir_ / "state",
+                                          "open serv\t\nset HMIACCESSCODE 0\n"
+                                          "set CURROUTPFAILSAFEMODE hold\t\ny\n"
+                                          "set CURROUTPFAILSAFEMODE MAX. C\t\ny\nquit\n");
+  EXPECT_NE(out.find("(serviceBlock5_Menu)"), std::string::npos) << out;
+  EXPECT_EQ(out.find("no menu is named"), std::string::npos) << out;
+  const std::size_t hold = out.find("wrote CURROUTPFAILSAFEMODE = 2 (HOLD VALUE)");
+  ASSERT_NE(hold, std::string::npos) << out;
+  EXPECT_NE(out.find("wrote CURROUTPFAILSAFEMODE = 1 (MAX. CURRENT)", hold), std::string::npos)
+      << out;
 }
 
 TEST_F(Shell, OfflineEditsLandInTheConfigurationFile) {
