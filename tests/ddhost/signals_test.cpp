@@ -259,7 +259,7 @@ TEST_P(Signals, TheShellAbortsTheMethodThenEndsOrGoesOn) {
   const pid_t child = StartOnTerminal({"shell", "--device", device}, dir_ / "state", terminal);
   ASSERT_GT(child, 0);
   std::string out;
-  ASSERT_TRUE(ReadUntil(terminal, out, "root_menu> ")) << out;
+  ASSERT_TRUE(ReadUntil(terminal, out, "Online> ")) << out;
   const std::string line = "run TrimmCurrOutp1\n";
   ASSERT_EQ(::write(terminal, line.data(), line.size()), static_cast<ssize_t>(line.size()));
   ASSERT_TRUE(ReadUntil(terminal, out, "WARN-Loop should be removed")) << out;
@@ -267,7 +267,7 @@ TEST_P(Signals, TheShellAbortsTheMethodThenEndsOrGoesOn) {
   ASSERT_TRUE(ReadUntil(terminal, out, "Connect reference meter")) << out;
   ::kill(child, GetParam().signal);
   if (GetParam().signal == SIGINT) {
-    ASSERT_TRUE(ReadUntil(terminal, out, "TrimmCurrOutp1 aborted\r\nroot_menu> ")) << out;
+    ASSERT_TRUE(ReadUntil(terminal, out, "TrimmCurrOutp1 aborted\r\nOnline> ")) << out;
     const std::string quit = "read tag\nquit\n";
     ASSERT_EQ(::write(terminal, quit.data(), quit.size()), static_cast<ssize_t>(quit.size()));
   }
@@ -301,7 +301,7 @@ TEST(ShellTerminal, CtrlCDropsTheLineAndALostTerminalEndsTheSession) {
       {"shell", "--device", "sim://" + (dir / "device.json").string()}, dir / "state", terminal);
   ASSERT_GT(child, 0);
   std::string out;
-  ASSERT_TRUE(ReadUntil(terminal, out, "root_menu> ")) << out;
+  ASSERT_TRUE(ReadUntil(terminal, out, "Online> ")) << out;
   const std::string typed = "show NO_SUCH_NAME";
   ASSERT_EQ(::write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
   ASSERT_TRUE(ReadUntil(terminal, out, typed)) << out;
@@ -309,7 +309,7 @@ TEST(ShellTerminal, CtrlCDropsTheLineAndALostTerminalEndsTheSession) {
   ASSERT_TRUE(ReadUntil(terminal, out, "^C")) << out;
   const std::string next = "read tag\n";
   ASSERT_EQ(::write(terminal, next.data(), next.size()), static_cast<ssize_t>(next.size()));
-  ASSERT_TRUE(ReadUntil(terminal, out, "tag = \"CV80\"\r\nroot_menu> ")) << out;
+  ASSERT_TRUE(ReadUntil(terminal, out, "tag = \"CV80\"\r\nOnline> ")) << out;
   EXPECT_EQ(out.find("error:"), std::string::npos) << "the dropped line ran:\n" << out;
   ::close(terminal);
   int status = 0;

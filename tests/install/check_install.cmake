@@ -2,7 +2,8 @@
 # off this team would: runs ddhost's main job without --module, reads the manual page, asks
 # pkg-config, and builds and runs a host of its own with find_package(ddc).
 #   cmake -DBUILD_DIR= -DWORK= -DCONSUMER= -DGENERATOR= -DCXX= -DLIBDIR= -DMODULE_DIR= -DDOC_DIR=
-#         -DDATADIR= -DMANDIR= -DINCLUDEDIR= -DBINDIR= -P check_install.cmake
+#         -DDATADIR= -DMANDIR= -DINCLUDEDIR= -DBINDIR= -DLOCALEDIR= -DLANGUAGES=de,fr
+#         -P check_install.cmake
 
 function(run)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "OUTPUT" "COMMAND")
@@ -24,6 +25,7 @@ function(expect_in text needle what)
   endif()
 endfunction()
 
+string(REPLACE "," ";" LANGUAGES "${LANGUAGES}")
 file(REMOVE_RECURSE ${WORK})
 set(first ${WORK}/first)
 set(prefix ${WORK}/moved)
@@ -31,7 +33,7 @@ run(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${first})
 
 # Everything lands where GNUInstallDirs says, and nothing names the prefix it was installed to.
 file(RENAME ${first} ${prefix})
-foreach(file
+set(installed_files
     ${BINDIR}/ddhost
     ${MODULE_DIR}/DDCAVL_H7K5Q0601.so
     ${LIBDIR}/libddc_platform.so
@@ -44,6 +46,10 @@ foreach(file
     ${DATADIR}/bash-completion/completions/ddhost
     ${DOC_DIR}/README.md
     ${DOC_DIR}/formats.md)
+foreach(language ${LANGUAGES})
+  list(APPEND installed_files ${LOCALEDIR}/${language}/LC_MESSAGES/ddhost.mo)
+endforeach()
+foreach(file ${installed_files})
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "the installation lacks ${file}")
   endif()
@@ -63,6 +69,10 @@ run(COMMAND ${CMAKE_COMMAND} -E env ${state_env} ${prefix}/${BINDIR}/ddhost info
 expect_in("${info}" "${prefix}/${MODULE_DIR}" "ddhost info")
 run(COMMAND ${CMAKE_COMMAND} -E env ${state_env} ${prefix}/${BINDIR}/ddhost OUTPUT overview)
 expect_in("${overview}" "CV80" "the overview")
+# and its message catalogues.
+run(COMMAND ${CMAKE_COMMAND} -E env ${state_env} ${prefix}/${BINDIR}/ddhost --lang de
+    OUTPUT overview)
+expect_in("${overview}" "Identität" "the overview in German")
 
 find_program(MAN man)
 if(MAN)

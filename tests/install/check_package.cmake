@@ -44,7 +44,8 @@ endif()
 run(COMMAND dpkg-deb --contents ${packages} OUTPUT contents)
 foreach(file ./usr/bin/ddhost ./usr/lib/ddc/modules/DDCAVL_H7K5Q0601.so
              ./usr/share/man/man1/ddhost.1.gz ./usr/share/bash-completion/completions/ddhost
-             ./usr/share/doc/corvane80-ddc/README.md ./usr/lib/cmake/ddc/ddcConfig.cmake)
+             ./usr/share/doc/corvane80-ddc/README.md ./usr/lib/cmake/ddc/ddcConfig.cmake
+             ./usr/share/locale/de/LC_MESSAGES/ddhost.mo ./usr/share/locale/ja/LC_MESSAGES/ddhost.mo)
   string(REPLACE "+" "\\+" pattern "${file}")
   expect_match("${contents}" " ${pattern}(\n| ->)" "the package's files")
 endforeach()
