@@ -24,6 +24,10 @@ constexpr std::uint8_t kDeviceSpecific = hart::response::kDeviceSpecificError;
 constexpr std::uint8_t kWriteProtected = hart::response::kWriteProtected;
 constexpr std::uint8_t kAccessRestricted = hart::response::kAccessRestricted;
 constexpr std::uint8_t kNotImplemented = hart::response::kNotImplemented;
+constexpr std::uint8_t kBusy = hart::response::kBusy;
+constexpr std::uint8_t kDelayedResponseInitiated = hart::response::kDelayedResponseInitiated;
+constexpr std::uint8_t kDelayedResponseRunning = hart::response::kDelayedResponseRunning;
+constexpr std::uint8_t kDelayedResponseDead = hart::response::kDelayedResponseDead;
 namespace bit = hart::device_status;
 
 constexpr std::uint8_t kRequestPreambles = 5;
@@ -836,7 +840,7 @@ Corvane80::Reply Corvane80::Dispatch(const hart::Frame& request) {
     out.Unsigned(kSoftwareRevision, 1);
     out.Unsigned((kHardwareRevision << 3) | kPhysicalSignaling, 1);
     out.Unsigned(0, 1);  // flags
-    out.Unsigned(kDeviceId, 3);
+    out.Unsigned(state_.device_id, 3);
     return out.Take();
   };
   const bool unlocked = AccessLevel() > 0;
@@ -1033,7 +1037,8 @@ std::optional<std::vector<std::uint8_t>> Corvane80::HandleFrame(
   }
   if (frame.type != hart::FrameType::Request) return std::nullopt;
   if (frame.long_address) {
-    const bool ours = LongAddressMatches(frame.address, Address());
+    const bool ours =
+        LongAddressMatches(frame.address, {kManufacturerId, kDeviceType, state_.device_id});
     const bool broadcast_identify = frame.command == 11 && IsBroadcast(frame.address);
     if (!ours && !broadcast_identify) return std::nullopt;
   } else if (frame.command != 0 || frame.polling_address != state_.polling_address) {
@@ -1054,12 +1059,16 @@ std::optional<std::vector<std::uint8_t>> Corvane80::HandleFrame(
   if (keep_ && may_change) before = state_;
   changed_ = false;
   Reply reply;
-  try {
-    reply = Dispatch(frame);
-  } catch (const hart::DecodeError&) {
-    reply = {kTooFewBytes, {}};
-  } catch (const hart::EncodeError&) {
-    reply = {kDeviceSpecific, {}};
+  if (const auto busy = BusyAnswer(frame, may_change)) {
+    reply = {*busy, {}};
+  } else {
+    try {
+      reply = Dispatch(frame);
+    } catch (const hart::DecodeError&) {
+      reply = {kTooFewBytes, {}};
+    } catch (const hart::EncodeError&) {
+      reply = {kDeviceSpecific, {}};
+    }
   }
   if (changed_ && keep_) {
     DeviceState kept = state_;
@@ -1090,6 +1099,67 @@ std::optional<std::vector<std::uint8_t>> Corvane80::HandleFrame(
     answer.data.insert(answer.data.end(), reply.data.begin(), reply.data.end());
   }
   return hart::EncodeFrame(answer, kRequestPreambles);
+}
+
+void Corvane80::SetBusySimulation(const BusySimulation& busy) {
+  std::lock_guard lock(mutex_);
+  busy_ = busy;
+  busy_random_.seed(busy.seed);
+  delayed_.reset();
+}
+
+bool Corvane80::TakesAWhile(const hart::Frame& request) {
+  const auto table = TableCommandOf(request.command);
+  if (!table || !table->write) return false;
+  const auto& data = request.data;
+  // Parameter number (2 bytes), sub-index, unit, value.
+  constexpr std::size_t kValueAt = 4;
+  if (data.size() <= kValueAt) return false;
+  const ParameterDef* def =
+      FindParameter(table->table, data[2], (int{data[0]} << 8) | int{data[1]});
+  if (def == nullptr) return false;
+  const bool lengthy = IsOneShot(def->name) || def->name == "PROCPARAZEROPOINTADJ";
+  // Writing 0 asks for nothing to be done.
+  return lengthy && std::any_of(data.begin() + kValueAt, data.end(),
+                                [](std::uint8_t byte) { return byte != 0; });
+}
+
+std::optional<std::uint8_t> Corvane80::BusyAnswer(const hart::Frame& request, bool may_change) {
+  if (busy_.busy_rate <= 0 && busy_.delayed.count() <= 0) return std::nullopt;
+  const double now = clock_->Seconds();
+  const double delay = std::chrono::duration<double>(busy_.delayed).count();
+  if (delayed_) {
+    const bool same = delayed_->request.command == request.command &&
+                      delayed_->request.data == request.data &&
+                      delayed_->request.primary_master == request.primary_master;
+    const double age = now - delayed_->started;
+    const bool dropped = age > 10 * delay;
+    if (same) {
+      if (dropped) {
+        delayed_.reset();
+        return kDelayedResponseDead;
+      }
+      if (age < delay) return kDelayedResponseRunning;
+      // Done: the request is carried out now and its result answers this repeat.
+      delayed_.reset();
+      return std::nullopt;
+    }
+    if (!dropped) return may_change ? std::optional<std::uint8_t>(kBusy) : std::nullopt;
+    delayed_.reset();
+  }
+  if (!TakesAWhile(request)) return std::nullopt;
+  // The draw decides against a fixed threshold, so one seed gives the same answers everywhere.
+  if (busy_.busy_rate > 0 && static_cast<double>(busy_random_()) < busy_.busy_rate * 4294967296.0) {
+    return kBusy;
+  }
+  if (delay <= 0) return std::nullopt;
+  delayed_ = Delayed{request, now};
+  return kDelayedResponseInitiated;
+}
+
+hart::LongAddress Corvane80::Address() const {
+  std::lock_guard lock(mutex_);
+  return {kManufacturerId, kDeviceType, state_.device_id};
 }
 
 DeviceState Corvane80::State() {
