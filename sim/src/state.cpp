@@ -123,7 +123,7 @@ ParameterValue GenericDefault(const ParameterDef& def) {
     case ValueKind::kAscii:
       return std::string();
     case ValueKind::kEnum:
-      return static_cast<double>(def.codes.front());
+      return static_cast<double>(def.codes.front().first);
     default:
       break;
   }

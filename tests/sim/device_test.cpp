@@ -723,3 +723,15 @@ TEST_F(IdentityTest, TheLongAddressFollowsTheDeviceIdOfTheState) {
   request.address.device_id = 0x0C5A33;
   EXPECT_TRUE(other.HandleFrame(hart::EncodeFrame(request)).has_value());
 }
+
+// A locked device keeps its identification data as it keeps its texts: the final assembly number
+// (19) needs the lock open, as the tag (18) and the message (17) do. The polling address (6) is
+// the line's addressing and can be set on a locked device, which a multidrop line needs.
+TEST_F(UniversalTest, ALockedDeviceRefusesTheAssemblyNumberButTakesAPollingAddress) {
+  ASSERT_EQ(ReadCode(1648), 0u) << "locked";
+  EXPECT_EQ(Code(19, {0x01, 0x02, 0x03}), 16);
+  EXPECT_EQ(Payload(Ask(16)), (Bytes{0x0C, 0x48, 0x89})) << "805001 unchanged";
+  EXPECT_EQ(Code(19, {0x01}), 5) << "too few bytes comes before the lock";
+  EXPECT_EQ(Payload(Ask(6, {4})), Bytes{4});
+  EXPECT_TRUE(Exchange(ShortRequest(0, 4)).has_value());
+}

@@ -122,6 +122,12 @@ class Corvane80 {
   /// What a restart does: the lock closes, simulations end, both masters see a cold start.
   void Restart();
   Reply Dispatch(const hart::Frame& request);
+  /// What commands 0 and 11 answer.
+  std::vector<std::uint8_t> Identity() const;
+  /// What command 14 answers.
+  std::vector<std::uint8_t> SensorInfo() const;
+  /// A parameter-table command (174 to 181) with its number and sub-index in `data`.
+  Reply TableAccess(std::uint8_t command, std::span<const std::uint8_t> data);
   Reply ReadParameter(int table, int sub_index, std::span<const std::uint8_t> data);
   Reply WriteParameter(int table, int sub_index, std::span<const std::uint8_t> data);
   std::uint8_t DeviceStatus(bool cold_start);
