@@ -1,6 +1,7 @@
 // The subcommands of the ddhost command line.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +18,13 @@ inline constexpr int kExitUsage = 2;
 struct GlobalOptions {
   std::string module;
   std::string device;
+  /// Every --device given: simulate serves several on one line, the other commands take one.
+  std::vector<std::string> devices;
+  /// The device is the one with this tag (command 11), in place of a polling address.
+  std::string tag;
+  /// Requests sent for one command at most while the device answers busy or with a delayed
+  /// response that has not finished.
+  int busy_retries = 10;
   std::string lang = "en";
   /// Whether --lang was given: describe renders texts for people only then.
   bool lang_given = false;
@@ -96,6 +104,16 @@ struct SimulateArgs {
   /// 0: the default, half of the sessions (at least 1).
   int sessions_per_address = 0;
   int max_inactivity_s = 60;
+  /// Devices served on one line (--devices N); 0: one per --device.
+  int devices = 0;
+  /// What every served device does with requests that take it a while.
+  double busy_rate = 0;
+  int delayed_ms = 0;
+  std::uint32_t busy_seed = 1;
+};
+
+struct ScanArgs {
+  bool json = false;
 };
 
 /// Where ddhost keeps what lasts between runs: $XDG_STATE_HOME/ddhost, else

@@ -19,6 +19,7 @@
 #include "device_profiles.hpp"
 #include "hart/frame.hpp"
 #include "hart/serial_link.hpp"
+#include "hart/status.hpp"
 
 namespace ddhost::cli {
 
@@ -58,7 +59,8 @@ std::shared_ptr<ddc::Module> LoadModule(const GlobalOptions& globals) {
   }
 }
 
-SimulatedDevice::SimulatedDevice(fs::path file, bool keeps_state)
+SimulatedDevice::SimulatedDevice(fs::path file, bool keeps_state,
+                                 const std::function<void(sim::DeviceState&)>& first_start)
     : file_(std::move(file)), keeps_state_(keeps_state) {
   sim::DeviceState state;
   if (keeps_state_) {
@@ -71,12 +73,23 @@ SimulatedDevice::SimulatedDevice(fs::path file, bool keeps_state)
       throw DeviceError(e.what());
     }
   }
+  const bool first = !fs::exists(file_);
   try {
     state = sim::Load(file_);
   } catch (const sim::StateError& e) {
     throw InputError(std::string(e.what()) +
                      "; mend or remove the state file, or choose another with --device "
                      "sim://PATH");
+  }
+  if (first && first_start) {
+    first_start(state);
+    if (keeps_state_) {
+      try {
+        sim::Save(state, file_);
+      } catch (const sim::StateError& e) {
+        throw DeviceError(e.what());
+      }
+    }
   }
   polling_address_ = state.polling_address;
   sim::StateKeeper keep;
@@ -91,12 +104,12 @@ SimulatedDevice::SimulatedDevice(fs::path file, bool keeps_state)
     };
   }
   device_ = std::make_shared<sim::Corvane80>(std::make_shared<sim::RealClock>(), state, keep);
-  link_ = std::make_unique<sim::DeviceLink>(device_);
 }
 
-std::vector<std::uint8_t> SimulatedDevice::Transact(std::span<const std::uint8_t> request) {
+std::optional<std::vector<std::uint8_t>> SimulatedDevice::Answer(
+    std::span<const std::uint8_t> request) {
   std::lock_guard lock(mutex_);
-  std::vector<std::uint8_t> reply = link_->Transact(request);
+  std::optional<std::vector<std::uint8_t>> reply = device_->HandleFrame(request);
   if (!keep_failure_.empty()) {
     // The device took the change back and refused the request; say why, not only that.
     const std::string why =
@@ -107,6 +120,92 @@ std::vector<std::uint8_t> SimulatedDevice::Transact(std::span<const std::uint8_t
     on_keep_failure_(why);
   }
   return reply;
+}
+
+std::vector<std::uint8_t> SimulatedDevice::Transact(std::span<const std::uint8_t> request) {
+  std::optional<std::vector<std::uint8_t>> reply = Answer(request);
+  if (!reply) {
+    throw hart::LinkError(
+        "the simulated device did not answer: the frame is not addressed to it or is not a "
+        "valid HART request");
+  }
+  return std::move(*reply);
+}
+
+std::vector<std::uint8_t> SimulatedLine::Transact(std::span<const std::uint8_t> request) {
+  std::optional<std::vector<std::uint8_t>> answer;
+  int answered = 0;
+  for (const auto& device : devices_) {
+    if (auto reply = device->Answer(request)) {
+      ++answered;
+      answer = std::move(reply);
+    }
+  }
+  if (answered == 0) {
+    throw hart::LinkError(
+        "no simulated device answered: the frame is addressed to none of them or is not a "
+        "valid HART request");
+  }
+  if (answered > 1) {
+    throw hart::LinkError(std::to_string(answered) +
+                          " simulated devices answered one frame and their replies collided: "
+                          "two devices share a polling address or a tag; give each its own");
+  }
+  return std::move(*answer);
+}
+
+SimAddress ParseSimAddress(const std::string& uri) {
+  constexpr std::string_view kSim = "sim://";
+  std::string rest = uri.substr(kSim.size());
+  SimAddress out;
+  const auto query = rest.find('?');
+  if (query != std::string::npos) {
+    sim::BusySimulation busy;
+    std::istringstream options(rest.substr(query + 1));
+    rest.erase(query);
+    auto refuse = [&](const std::string& why) {
+      return InputError("--device " + uri + ": " + why +
+                        "; the options are busy-rate=P (0 to 1), delayed-ms=N (0 to 600000) "
+                        "and busy-seed=S, joined by &, e.g. sim:///tmp/cv80.json?busy-rate=0.5");
+    };
+    for (std::string option; std::getline(options, option, '&');) {
+      const auto equals = option.find('=');
+      const std::string key = option.substr(0, equals);
+      const std::string text = equals == std::string::npos ? "" : option.substr(equals + 1);
+      const char* first = text.data();
+      const char* last = first + text.size();
+      if (key == "busy-rate") {
+        double rate = -1;
+        const auto [end, error] = std::from_chars(first, last, rate);
+        if (text.empty() || error != std::errc() || end != last || !(rate >= 0 && rate <= 1)) {
+          throw refuse("busy-rate=" + text + " is not a share from 0 to 1");
+        }
+        busy.busy_rate = rate;
+      } else if (key == "delayed-ms") {
+        long ms = -1;
+        const auto [end, error] = std::from_chars(first, last, ms);
+        if (text.empty() || error != std::errc() || end != last || ms < 0 || ms > 600'000) {
+          throw refuse("delayed-ms=" + text + " is not a number of milliseconds, 0 to 600000");
+        }
+        busy.delayed = std::chrono::milliseconds(ms);
+      } else if (key == "busy-seed") {
+        std::uint32_t seed = 0;
+        const auto [end, error] = std::from_chars(first, last, seed);
+        if (text.empty() || error != std::errc() || end != last) {
+          throw refuse("busy-seed=" + text + " is not a whole number from 0 to 4294967295");
+        }
+        busy.seed = seed;
+      } else {
+        throw refuse("the option " + key + " is unknown");
+      }
+    }
+    out.busy = busy;
+  }
+  if (rest.empty()) {
+    throw InputError("--device " + uri + " needs the state file's path, e.g. sim:///tmp/cv80.json");
+  }
+  out.file = rest;
+  return out;
 }
 
 Component LoadComponent(const GlobalOptions& globals, bool with_data_model) {
@@ -167,19 +266,13 @@ void PrintNotes(const Host& host) {
 
 OpenedDevice OpenDevice(const GlobalOptions& globals, bool keeps_state) {
   const std::string& uri = globals.device;
-  auto simulated = [&](const fs::path& file) {
-    auto device = std::make_shared<SimulatedDevice>(file, keeps_state);
+  auto simulated = [&](const SimAddress& address) {
+    auto device = std::make_shared<SimulatedDevice>(address.file, keeps_state);
+    if (address.busy) device->SetBusySimulation(*address.busy);
     return OpenedDevice{device, device->polling_address()};
   };
-  if (uri.empty()) return simulated(DefaultSimStateFile());
-  constexpr std::string_view kSim = "sim://";
-  if (uri.rfind(kSim, 0) == 0) {
-    const std::string path = uri.substr(kSim.size());
-    if (path.empty()) {
-      throw InputError("--device sim:// needs the state file's path, e.g. sim:///tmp/cv80.json");
-    }
-    return simulated(path);
-  }
+  if (uri.empty()) return simulated(SimAddress{DefaultSimStateFile(), std::nullopt});
+  if (uri.rfind("sim://", 0) == 0) return simulated(ParseSimAddress(uri));
   // A link that fails to open is the device's problem (exit 1), not the command line's.
   auto open = [&](auto make) -> OpenedDevice {
     try {
@@ -381,8 +474,22 @@ void OpenDeviceRun(DeviceRun& run, const GlobalOptions& globals, bool keeps_stat
                                                 FrameLogger(globals, run.host.Context().secrets));
   run.session->SetProfile(ProfileFor(run.component.prefix));
   ConcealSecrets(run.host.Context().methods, run.session->profile());
+  run.session->master().SetBusyPolicy(hart::BusyPolicy{globals.busy_retries});
+  run.session->master().SetBusyObserver(BusyProgress());
   const DescriptionIdentity identity = IdentityOfDescription(run.host, run.component.info);
-  run.session->Connect(opened.polling_address, &identity);
+  if (!globals.tag.empty()) {
+    run.session->ConnectByTag(globals.tag, &identity);
+  } else {
+    run.session->Connect(opened.polling_address, &identity);
+  }
+}
+
+hart::BusyObserver BusyProgress() {
+  if (::isatty(STDERR_FILENO) == 0) return nullptr;
+  return [](int request, int most, std::uint8_t code) {
+    std::cerr << "ddhost: the device answered \"" << hart::ResponseCodeText(code)
+              << "\", asking again (request " << request << " of " << most << ")\n";
+  };
 }
 
 void DeviceRun::SaveOffline() {

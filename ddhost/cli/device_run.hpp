@@ -20,6 +20,7 @@
 #include "ddhost/values.hpp"
 #include "hart/hart_ip_link.hpp"
 #include "hart/link.hpp"
+#include "hart/master.hpp"
 #include "sim/device.hpp"
 #include "sim/state.hpp"
 
@@ -45,12 +46,19 @@ void AttachComponent(Host& host, const Component& component);
 class SimulatedDevice final : public hart::Link {
  public:
   /// Throws DeviceError when another program holds the state file, InputError for a state file
-  /// that cannot be used.
-  SimulatedDevice(std::filesystem::path file, bool keeps_state);
+  /// that cannot be used. A state file that does not exist yet starts from the factory state,
+  /// which `first_start` may change (and which is then saved at once).
+  SimulatedDevice(std::filesystem::path file, bool keeps_state,
+                  const std::function<void(sim::DeviceState&)>& first_start = nullptr);
   /// A change the state file could not take is refused by the device and throws LinkError, or
-  /// goes to `OnKeepFailure`'s function when one was given.
+  /// goes to `OnKeepFailure`'s function when one was given. No answer is a LinkError.
   std::vector<std::uint8_t> Transact(std::span<const std::uint8_t> request) override;
+  /// Transact, with nothing for a frame the device does not answer.
+  std::optional<std::vector<std::uint8_t>> Answer(std::span<const std::uint8_t> request);
+  void SetBusySimulation(const sim::BusySimulation& busy) { device_->SetBusySimulation(busy); }
   std::uint8_t polling_address() const { return polling_address_; }
+  std::uint32_t device_id() const { return device_->Address().device_id; }
+  const std::filesystem::path& file() const { return file_; }
   /// For servers: a failed save is reported here and the device's refusal is answered.
   void OnKeepFailure(std::function<void(const std::string&)> report) {
     on_keep_failure_ = std::move(report);
@@ -63,11 +71,32 @@ class SimulatedDevice final : public hart::Link {
   bool keeps_state_;
   std::optional<sim::StateLock> lock_;
   std::shared_ptr<sim::Corvane80> device_;
-  std::unique_ptr<sim::DeviceLink> link_;
   std::string keep_failure_;
   std::function<void(const std::string&)> on_keep_failure_;
   std::uint8_t polling_address_ = 0;
 };
+
+/// Several simulated devices on one line, as on a multidrop HART loop: each frame reaches every
+/// device, and the one it is addressed to answers. Two answers to one frame collide as they do
+/// on a wire: the master hears nothing usable (a LinkError that says so).
+class SimulatedLine final : public hart::Link {
+ public:
+  explicit SimulatedLine(std::vector<std::shared_ptr<SimulatedDevice>> devices)
+      : devices_(std::move(devices)) {}
+  std::vector<std::uint8_t> Transact(std::span<const std::uint8_t> request) override;
+  const std::vector<std::shared_ptr<SimulatedDevice>>& devices() const { return devices_; }
+
+ private:
+  std::vector<std::shared_ptr<SimulatedDevice>> devices_;
+};
+
+/// What sim://PATH?OPTIONS asks of a simulated device: busy-rate=P, delayed-ms=N and
+/// busy-seed=S set its BusySimulation. Throws InputError for anything else.
+struct SimAddress {
+  std::filesystem::path file;
+  std::optional<sim::BusySimulation> busy;
+};
+SimAddress ParseSimAddress(const std::string& uri);
 
 /// A link to the device --device names, and where it answers when that is known.
 struct OpenedDevice {
@@ -127,6 +156,10 @@ void RequireDevice(const GlobalOptions& globals, const std::string& what);
 /// terminal the user confirms ("Continue? [y/N]"); otherwise the write is refused. Throws
 /// InputError when it is not confirmed, before anything was sent.
 void ConfirmLoopChange(const std::vector<std::string>& names, bool yes);
+
+/// On a terminal, a line on stderr for each repeat of a request the device answered busy or
+/// with an unfinished delayed response; nothing elsewhere.
+hart::BusyObserver BusyProgress();
 
 /// The host's notes on stderr.
 void PrintNotes(const Host& host);

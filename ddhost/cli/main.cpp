@@ -11,7 +11,9 @@
 #include "ddhost/messages.hpp"
 #include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
+#include "hart/data.hpp"
 #include "people_output.hpp"
+#include "scan.hpp"
 
 namespace {
 
@@ -56,8 +58,11 @@ int main(int argc, char** argv) {
                  " beside ddhost, else in the module folder " DDHOST_MODULE_DIR
                  " relative to ddhost)")
       ->type_name("PATH");
-  app.add_option("--device", globals.device, "The device to talk to (default: the simulator)")
-      ->type_name("URI");
+  app.add_option("--device", globals.devices,
+                 "The device to talk to (default: the simulator); simulate takes it repeated, "
+                 "to serve several devices on one line")
+      ->type_name("URI")
+      ->allow_extra_args(false);
   CLI::Option* lang_option =
       app.add_option("--lang", globals.lang,
                      "Language of texts: en, de, fr, it or ja (default: en; describe prints "
@@ -73,6 +78,15 @@ int main(int argc, char** argv) {
                      "The device's polling address, 0 to 15 (default: ask each address from 0 "
                      "up; on a serial line each silent address costs a reply timeout)")
           ->type_name("N");
+  app.add_option("--tag", globals.tag,
+                 "Talk to the device with this tag (found with command 11), in place of a "
+                 "polling address")
+      ->type_name("TAG");
+  app.add_option("--busy-retries", globals.busy_retries,
+                 "How many requests one command may take in all while the device answers busy "
+                 "or with a delayed response not yet finished, waiting longer each time "
+                 "(default 10, 1 to 100)")
+      ->type_name("N");
   app.add_flag("--offline", globals.offline,
                "Work on a configuration file (--config FILE) in place of a device: commands "
                "show its values, write changes the file");
@@ -216,6 +230,32 @@ int main(int argc, char** argv) {
                    "(default 60); a client asking for more gets this and status 8")
       ->type_name("SECONDS");
 
+  simulate
+      ->add_option("--devices", simulate_args.devices,
+                   "Serve this many devices on one line, 1 to 15: the state file of the first "
+                   "is the one --device names (or the built-in one), the others' are beside it "
+                   "with -2, -3 ... in their names; a device new to its file gets a free "
+                   "polling address, a device id and tag of its own")
+      ->type_name("N");
+  simulate
+      ->add_option("--busy-rate", simulate_args.busy_rate,
+                   "The share (0 to 1) of requests that take the device a while (resets, "
+                   "zero-point adjustment, self-test, restoring the calibration) answered "
+                   "busy and not carried out (default 0)")
+      ->type_name("P");
+  simulate
+      ->add_option("--delayed-ms", simulate_args.delayed_ms,
+                   "Run such requests as delayed responses this long: initiated, running until "
+                   "the time is up, then the result (default 0: at once)")
+      ->type_name("N");
+  simulate
+      ->add_option("--busy-seed", simulate_args.busy_seed,
+                   "Seed of the choice of busy answers; the same seed gives the same answers "
+                   "(default 1)")
+      ->type_name("S");
+
+  const auto scan = AddScanCommand(app);
+
   CLI::App* reg = app.add_subcommand("register", "Register the module's classes");
   CLI::App* unreg = app.add_subcommand("unregister", "Remove the module's classes");
 
@@ -246,6 +286,28 @@ int main(int argc, char** argv) {
       return kExitUsage;
     }
     globals.polling_address = address;
+  }
+  if (!globals.devices.empty()) globals.device = globals.devices.front();
+  if (globals.devices.size() > 1 && !*simulate) {
+    std::cerr << "ddhost: --device was given " << globals.devices.size()
+              << " times; give it once (only simulate serves several devices)\n";
+    return kExitUsage;
+  }
+  if (!globals.tag.empty()) {
+    if (globals.polling_address) {
+      std::cerr << "ddhost: --tag and --polling-address both choose the device; give one\n";
+      return kExitUsage;
+    }
+    if (const std::string problem = hart::PackedAsciiProblem(globals.tag, 6); !problem.empty()) {
+      std::cerr << "ddhost: --tag '" << globals.tag << "': " << problem
+                << "; give the device's tag as it reads (up to 8 characters)\n";
+      return kExitUsage;
+    }
+  }
+  if (globals.busy_retries < 1 || globals.busy_retries > 100) {
+    std::cerr << "ddhost: --busy-retries " << globals.busy_retries
+              << ": give how many requests one command may take in all, 1 to 100\n";
+    return kExitUsage;
   }
   if (!globals.log_frames.empty() && globals.log_frames != "on" && globals.log_frames != "raw") {
     std::cerr << "ddhost: --log-frames=" << globals.log_frames
@@ -301,6 +363,7 @@ int main(int argc, char** argv) {
     if (*upload) return RunUpload(globals, upload_args);
     if (*download) return RunDownload(globals, download_args);
     if (*simulate) return RunSimulate(globals, simulate_args);
+    if (const std::optional<int> status = scan(globals)) return *status;
     if (*reg) return RunRegister(globals);
     if (*unreg) return RunUnregister(globals);
     if (*list) return RunList(list_json);

@@ -6,7 +6,9 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "commands.hpp"
 #include "ddhost/values.hpp"
@@ -17,6 +19,8 @@
 namespace ddhost::cli {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 /// ADDRESS:PORT, [IPv6]:PORT or ADDRESS alone (port 5094); port 0 picks a free one.
 HostPort ParseListen(const std::string& text) {
@@ -45,14 +49,115 @@ void WaitForStop(const sigset_t& signals) {
   }
 }
 
+/// The state file of the n-th device (from 1) of --devices: the first is `base`, the others
+/// beside it with -n before the extension.
+fs::path NthStateFile(const fs::path& base, int n) {
+  if (n == 1) return base;
+  fs::path file = base;
+  file.replace_filename(base.stem().string() + "-" + std::to_string(n) + base.extension().string());
+  return file;
+}
+
+/// The devices to serve, each with its state file: those --device names, or --devices N of
+/// them. Devices whose files exist come first so that a new one takes an address and a device
+/// id no existing one holds; the order given is kept for what is printed.
+std::vector<std::shared_ptr<SimulatedDevice>> OpenDevices(const GlobalOptions& globals,
+                                                          const SimulateArgs& args) {
+  std::vector<SimAddress> addresses;
+  if (args.devices > 0) {
+    if (globals.devices.size() > 1) {
+      throw InputError("--devices " + std::to_string(args.devices) +
+                       " derives the state files from one --device; give --device once, or "
+                       "leave out --devices and give --device for each device");
+    }
+    const SimAddress first = globals.device.empty()
+                                 ? SimAddress{DefaultSimStateFile(), std::nullopt}
+                                 : ParseSimAddress(globals.device);
+    for (int n = 1; n <= args.devices; ++n) {
+      addresses.push_back({NthStateFile(first.file, n), first.busy});
+    }
+  } else if (globals.devices.empty()) {
+    addresses.push_back({DefaultSimStateFile(), std::nullopt});
+  } else {
+    for (const std::string& uri : globals.devices) addresses.push_back(ParseSimAddress(uri));
+  }
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (fs::weakly_canonical(addresses[i].file) == fs::weakly_canonical(addresses[j].file)) {
+        throw InputError("the state file " + addresses[i].file.string() +
+                         " is named twice; give each device its own");
+      }
+    }
+  }
+  std::vector<std::shared_ptr<SimulatedDevice>> devices(addresses.size());
+  std::set<int> addresses_taken;
+  std::set<std::uint32_t> ids_taken;
+  auto take = [&](std::size_t index) {
+    const SimAddress& address = addresses[index];
+    auto first_start = [&, index](sim::DeviceState& state) {
+      int polling = state.polling_address;
+      for (int candidate = 0; addresses_taken.count(polling) != 0 && candidate <= 15; ++candidate) {
+        polling = candidate;
+      }
+      std::uint32_t id = state.device_id + static_cast<std::uint32_t>(index);
+      while (ids_taken.count(id) != 0) id = (id + 1) & 0xFFFFFF;
+      state.polling_address = static_cast<std::uint8_t>(polling);
+      state.device_id = id;
+      if (index > 0) state.tag += "-" + std::to_string(index + 1);
+    };
+    auto device = std::make_shared<SimulatedDevice>(
+        address.file, true,
+        addresses.size() > 1 ? std::function<void(sim::DeviceState&)>(first_start) : nullptr);
+    for (std::size_t other = 0; other < devices.size(); ++other) {
+      if (!devices[other]) continue;
+      if (devices[other]->polling_address() == device->polling_address()) {
+        throw InputError(addresses[other].file.string() + " and " + address.file.string() +
+                         " both answer at polling address " +
+                         std::to_string(device->polling_address()) +
+                         "; give one of them another with: ddhost --device sim://" +
+                         address.file.string() + " write polling_address=N");
+      }
+      if (devices[other]->device_id() == device->device_id()) {
+        throw InputError(addresses[other].file.string() + " and " + address.file.string() +
+                         " hold the same device id; change identity.device_id in one of them");
+      }
+    }
+    if (address.busy) device->SetBusySimulation(*address.busy);
+    addresses_taken.insert(device->polling_address());
+    ids_taken.insert(device->device_id());
+    devices[index] = std::move(device);
+  };
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    if (fs::exists(addresses[i].file)) take(i);
+  }
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    if (!devices[i]) take(i);
+  }
+  return devices;
+}
+
 }  // namespace
 
 int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args) {
   if (globals.offline) throw InputError("ddhost simulate serves a device; leave out --offline");
-  if (!globals.device.empty() && globals.device.rfind("sim://", 0) != 0) {
-    throw InputError(
-        "ddhost simulate serves the simulated device; give --device sim://PATH for "
-        "its state file, or leave --device out for the built-in one");
+  for (const std::string& uri : globals.devices) {
+    if (uri.rfind("sim://", 0) != 0) {
+      throw InputError(
+          "ddhost simulate serves the simulated device; give --device sim://PATH for "
+          "its state file, or leave --device out for the built-in one");
+    }
+  }
+  if (args.devices < 0 || args.devices > 15) {
+    throw InputError("--devices " + std::to_string(args.devices) +
+                     ": give how many devices share the line, 1 to 15");
+  }
+  if (!(args.busy_rate >= 0 && args.busy_rate <= 1)) {
+    throw InputError("--busy-rate " + std::to_string(args.busy_rate) +
+                     ": give the share of lengthy requests answered busy, 0 to 1");
+  }
+  if (args.delayed_ms < 0 || args.delayed_ms > 600'000) {
+    throw InputError("--delayed-ms " + std::to_string(args.delayed_ms) +
+                     ": give how long a lengthy request runs, 0 to 600000 milliseconds");
   }
   if (args.serial && (args.udp || args.tcp_only || args.listen_given)) {
     throw InputError(
@@ -77,10 +182,25 @@ int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args) {
   }
   const HostPort listen = ParseListen(args.listen);
   auto log = [](const std::string& line) { std::cerr << "ddhost simulate: " << line << '\n'; };
-  OpenedDevice opened = OpenDevice(globals, true);
-  std::shared_ptr<hart::Link> device = opened.link;
-  if (auto simulated = std::dynamic_pointer_cast<SimulatedDevice>(device)) {
+  std::vector<std::shared_ptr<SimulatedDevice>> devices = OpenDevices(globals, args);
+  const bool busy_given = args.busy_rate > 0 || args.delayed_ms > 0;
+  for (const auto& simulated : devices) {
     simulated->OnKeepFailure(log);
+    if (busy_given) {
+      simulated->SetBusySimulation(
+          {args.busy_rate, std::chrono::milliseconds(args.delayed_ms), args.busy_seed});
+    }
+  }
+  std::shared_ptr<hart::Link> device = devices.size() == 1
+                                           ? std::shared_ptr<hart::Link>(devices.front())
+                                           : std::make_shared<SimulatedLine>(devices);
+  std::string who = "the simulated device answers";
+  if (devices.size() > 1) {
+    who = std::to_string(devices.size()) + " simulated devices (polling addresses";
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+      who += (i == 0 ? " " : ", ") + std::to_string(devices[i]->polling_address());
+    }
+    who += ") answer";
   }
   auto answer =
       [device](std::span<const std::uint8_t> frame) -> std::optional<std::vector<std::uint8_t>> {
@@ -99,7 +219,7 @@ int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args) {
     options.on_error = log;
     hart::SerialDeviceServer server(std::move(terminal.master), answer, options);
     server.Start();
-    std::cout << "ddhost simulate: the simulated device answers on serial://" << terminal.slave_path
+    std::cout << "ddhost simulate: " << who << " on serial://" << terminal.slave_path
               << " until Ctrl-C" << std::endl;
     WaitForStop(stop);
     server.Stop();
@@ -145,7 +265,7 @@ int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args) {
   const bool bracket = listen.host.find(':') != std::string::npos;
   const std::string base = "hart-ip://" + (bracket ? "[" + listen.host + "]" : listen.host) + ":" +
                            std::to_string(tcp ? tcp_server->port() : udp_server->port());
-  std::cout << "ddhost simulate: the simulated device answers on "
+  std::cout << "ddhost simulate: " << who << " on "
             << (tcp && udp ? base + " and " + base + "?udp (TCP and UDP"
                 : tcp      ? base + " (TCP"
                            : base + "?udp (UDP")

@@ -34,6 +34,8 @@ constexpr std::size_t kPreEditActions = 0;
 constexpr std::size_t kPostEditActions = 1;
 constexpr std::size_t kPostReadActions = 2;
 constexpr std::size_t kPostWriteActions = 3;
+/// Command 11 finds a device by its tag and answers as command 0 does.
+constexpr std::int32_t kIdentifyByTagCommand = 11;
 
 /// The host's own requests (building definitions) are neither traced nor reported.
 class Quiet {
@@ -705,12 +707,22 @@ CommandEngine::Reply DeviceSession::Transact(const CommandChoice& choice,
   }
   hart::Reply reply;
   unusable_reply_.reset();
+  unanswered_ = false;
   try {
     ++transactions_;
-    reply = choice.number == 0 ? master_.Identify(polling_address_)
-                               : master_.Send(static_cast<std::uint8_t>(choice.number), out.Take());
+    if (choice.number == 0) {
+      reply = master_.Identify(polling_address_);
+    } else if (choice.number == kIdentifyByTagCommand) {
+      reply = master_.IdentifyByTag(out.Take());
+    } else {
+      reply = master_.Send(static_cast<std::uint8_t>(choice.number), out.Take());
+    }
   } catch (const hart::ProtocolError& e) {
     unusable_reply_ = e.what();
+    throw DeviceError(what + ": " + e.what());
+  } catch (const hart::LinkError& e) {
+    secrets.on_wire = false;
+    unanswered_ = true;
     throw DeviceError(what + ": " + e.what());
   } catch (const std::exception& e) {
     secrets.on_wire = false;
@@ -846,6 +858,28 @@ void DeviceSession::Connect(std::optional<std::uint8_t> polling_address,
       }
     }
   }
+  CheckIdentity(expected, filled);
+}
+
+void DeviceSession::ConnectByTag(const std::string& tag, const DescriptionIdentity* expected) {
+  if (offline_) return;
+  tag_ = tag;
+  host_.SetValue("tag", ddc::Variant::text(tag));
+  auto lookup = [this](const std::string& name) { return Variable(name)->CurrentValue(); };
+  std::vector<std::string> filled;
+  try {
+    Send(kIdentifyByTagCommand, lookup, &filled);
+  } catch (const DeviceError& e) {
+    if (!unanswered_) throw;
+    throw DeviceError("no device answered command 11 for the tag \"" + tag +
+                      "\"; check the tag (ddhost scan lists every device on the link with its "
+                      "tag), or choose the device with --polling-address");
+  }
+  CheckIdentity(expected, filled);
+}
+
+void DeviceSession::CheckIdentity(const DescriptionIdentity* expected,
+                                  const std::vector<std::string>& filled) {
   if (expected) {
     auto value = [&](const char* name) -> std::optional<std::int32_t> {
       const ddc::Variant* v = host_.Context().values.Find(name);
@@ -883,8 +917,10 @@ void DeviceSession::Connect(std::optional<std::uint8_t> polling_address,
         serves += ", field device revision " + std::to_string(*expected->revision);
       }
       throw IdentityError(
-          "the device at polling address " + std::to_string(polling_address_) + " is " + maker +
-          " (manufacturer " + code(manufacturer) + "), device type " + code(type) +
+          "the device " +
+          (tag_.empty() ? "at polling address " + std::to_string(polling_address_)
+                        : "tagged \"" + tag_ + "\"") +
+          " is " + maker + " (manufacturer " + code(manufacturer) + "), device type " + code(type) +
           ", field device revision " + (revision ? std::to_string(*revision) : "(none)") +
           "; this description serves " + serves +
           "; nothing else was sent. Load the description for this device with --module PATH");

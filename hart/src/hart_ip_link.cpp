@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -275,6 +277,23 @@ void HartIpLink::OpenSocket() {
       failure = "cannot create a socket: " + ErrorText(errno);
       continue;
     }
+    if (options_.udp) {
+      // Not connected: the server may answer the session initiate from another port, which a
+      // connected socket would never hear. Errors the network reports (nobody listening) still
+      // reach the socket, so that a missing server is reported at once.
+      const int on = 1;
+      if (info->ai_family == AF_INET6) {
+        ::setsockopt(fd.get(), IPPROTO_IPV6, IPV6_RECVERR, &on, sizeof on);
+      } else {
+        ::setsockopt(fd.get(), IPPROTO_IP, IP_RECVERR, &on, sizeof on);
+      }
+      std::memcpy(&server_, info->ai_addr, info->ai_addrlen);
+      peer_ = server_;
+      address_length_ = info->ai_addrlen;
+      Drop();
+      socket_ = fd.Release();
+      return;
+    }
     if (::connect(fd.get(), info->ai_addr, info->ai_addrlen) != 0) {
       if (errno != EINPROGRESS) {
         failure = ErrorText(errno);
@@ -314,7 +333,17 @@ void HartIpLink::Initiate() {
   body.inactivity_timer_ms = static_cast<std::uint32_t>(options_.inactivity_timer.count());
   request.body = ip::EncodeSessionInitiate(body);
 
-  Exchanged result = Exchange(request, Tries());
+  Exchanged result;
+  {
+    // Over UDP the initiate goes to the address given, and the answer may come from another
+    // port of the server's host.
+    initiating_ = options_.udp;
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{initiating_};
+    result = Exchange(request, Tries());
+  }
   if (!result.answer) {
     Drop();
     throw LinkError("the server closed the connection instead of opening a session");
@@ -333,6 +362,7 @@ void HartIpLink::Initiate() {
     // A server that does not echo the body has taken the timer as asked.
     granted_ = options_.inactivity_timer;
   }
+  if (options_.udp) peer_ = last_source_;
   session_ = true;
   ++sessions_opened_;
   last_activity_ = Clock::now();
@@ -362,7 +392,7 @@ HartIpLink::Exchanged HartIpLink::Exchange(const ip::Message& request, int tries
   }
   std::string text = "no answer within " + Ms(options_.reply_timeout);
   if (tries > 1) text += " after " + std::to_string(tries) + " tries";
-  if (!ignored_.empty()) text += " (ignored a malformed datagram: " + ignored_ + ")";
+  if (!ignored_.empty()) text += " (ignored " + ignored_ + ")";
   throw LinkError(text);
 }
 
@@ -371,7 +401,12 @@ bool HartIpLink::Send(std::span<const std::uint8_t> bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     const ssize_t result =
-        ::send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        options_.udp ? ::sendto(socket_, bytes.data() + sent, bytes.size() - sent,
+                                MSG_NOSIGNAL | MSG_DONTWAIT,
+                                reinterpret_cast<const sockaddr*>(initiating_ ? &server_ : &peer_),
+                                address_length_)
+                     : ::send(socket_, bytes.data() + sent, bytes.size() - sent,
+                              MSG_NOSIGNAL | MSG_DONTWAIT);
     if (result >= 0) {
       sent += static_cast<std::size_t>(result);
       continue;
@@ -466,7 +501,18 @@ HartIpLink::Received HartIpLink::ReceiveDatagram(Clock::time_point deadline, ip:
     if (detail::WaitFor(socket_, POLLIN, -1, deadline) == detail::Ready::Timeout) {
       return Received::Timeout;
     }
-    const ssize_t count = ::recv(socket_, buffer.data(), buffer.size(), MSG_DONTWAIT | MSG_TRUNC);
+    sockaddr_storage source{};
+    socklen_t source_length = sizeof source;
+    const ssize_t count =
+        ::recvfrom(socket_, buffer.data(), buffer.size(), MSG_DONTWAIT | MSG_TRUNC,
+                   reinterpret_cast<sockaddr*>(&source), &source_length);
+    if (count >= 0 && !FromServer(source)) {
+      // Anyone can send a datagram to this port; only the server's count.
+      ignored_ = "a datagram from " +
+                 detail::DescribeAddress(reinterpret_cast<sockaddr*>(&source)) +
+                 ", which is not the server";
+      continue;
+    }
     if (count < 0) {
       const int error = errno;
       if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK) continue;
@@ -486,11 +532,29 @@ HartIpLink::Received HartIpLink::ReceiveDatagram(Clock::time_point deadline, ip:
     }
     if (parsed.ok()) {
       message = std::move(*parsed.message);
+      last_source_ = source;
       return Received::Message;
     }
     // A datagram stands alone: a broken one is passed over and the wait goes on.
-    ignored_ = parsed.reason;
+    ignored_ = "a malformed datagram: " + parsed.reason;
   }
+}
+
+bool HartIpLink::FromServer(const sockaddr_storage& source) const {
+  const sockaddr_storage& expected = initiating_ ? server_ : peer_;
+  if (source.ss_family != expected.ss_family) return false;
+  if (source.ss_family == AF_INET) {
+    const auto& a = reinterpret_cast<const sockaddr_in&>(source);
+    const auto& b = reinterpret_cast<const sockaddr_in&>(expected);
+    return a.sin_addr.s_addr == b.sin_addr.s_addr && (initiating_ || a.sin_port == b.sin_port);
+  }
+  if (source.ss_family == AF_INET6) {
+    const auto& a = reinterpret_cast<const sockaddr_in6&>(source);
+    const auto& b = reinterpret_cast<const sockaddr_in6&>(expected);
+    return std::memcmp(&a.sin6_addr, &b.sin6_addr, sizeof a.sin6_addr) == 0 &&
+           (initiating_ || a.sin6_port == b.sin6_port);
+  }
+  return false;
 }
 
 bool HartIpLink::PeerClosed() {

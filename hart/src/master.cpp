@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "hart/status.hpp"
@@ -12,6 +13,7 @@ namespace hart {
 namespace {
 
 constexpr std::uint8_t kIdentifyCommand = 0;
+constexpr std::uint8_t kIdentifyByTagCommand = 11;
 constexpr std::uint8_t kExpandedDeviceTypeMarker = 254;
 /// 254, manufacturer, device type, preambles, 4 revisions, flags, 3 bytes of device id.
 constexpr std::size_t kIdentifyDataBytes = 12;
@@ -73,17 +75,34 @@ Reply Master::Identify(std::uint8_t polling_address) {
   request.polling_address = polling_address;
   request.primary_master = true;
   request.command = kIdentifyCommand;
-  Reply reply = Exchange(request);
+  Reply reply = ExchangeUntilDone(request);
+  TakeIdentity(reply,
+               "the command 0 reply from polling address " + std::to_string(polling_address));
+  return reply;
+}
 
+Reply Master::IdentifyByTag(const std::vector<std::uint8_t>& packed_tag) {
+  Frame request;
+  request.type = FrameType::Request;
+  request.long_address = true;
+  request.address = {};  // the broadcast address
+  request.primary_master = true;
+  request.command = kIdentifyByTagCommand;
+  request.data = packed_tag;
+  Reply reply = ExchangeUntilDone(request);
+  TakeIdentity(reply, "the command 11 reply");
+  return reply;
+}
+
+void Master::TakeIdentity(const Reply& reply, const std::string& what) {
   if (reply.data.size() < kIdentifyDataBytes) {
     throw ProtocolError(
-        "the command 0 reply from polling address " + std::to_string(polling_address) +
-        " carries " + std::to_string(reply.data.size()) + " data bytes after the status (" +
+        what + " carries " + std::to_string(reply.data.size()) + " data bytes after the status (" +
         "response code " + std::to_string(reply.response_code) + "), " +
         std::to_string(kIdentifyDataBytes) + " are needed to learn the device's address");
   }
   if (reply.data[0] != kExpandedDeviceTypeMarker) {
-    throw ProtocolError("the command 0 reply starts with " + std::to_string(reply.data[0]) +
+    throw ProtocolError(what + " starts with " + std::to_string(reply.data[0]) +
                         " where 254 belongs: the device does not answer with the HART 5 layout "
                         "this master reads");
   }
@@ -94,7 +113,6 @@ Reply Master::Identify(std::uint8_t polling_address) {
                       std::uint32_t{reply.data[11]};
   address_ = address;
   preambles_ = std::clamp(static_cast<int>(reply.data[3]), kDefaultPreambles, kMaxPreambles);
-  return reply;
 }
 
 Reply Master::Send(std::uint8_t command, const std::vector<std::uint8_t>& data) {
@@ -112,7 +130,33 @@ Reply Master::Send(std::uint8_t command, const std::vector<std::uint8_t>& data) 
   request.primary_master = true;
   request.command = command;
   request.data = data;
-  return Exchange(request);
+  return ExchangeUntilDone(request);
+}
+
+Reply Master::ExchangeUntilDone(const Frame& request) {
+  const int most = std::max(1, busy_policy_.max_requests);
+  auto wait = busy_policy_.first_wait;
+  for (int sent = 1;; ++sent) {
+    Reply reply = Exchange(request);
+    const std::uint8_t code = reply.response_code;
+    // A delayed response that has not finished is not the command's result, and a dead one was
+    // lost by the device: the identical request again collects it or starts it anew.
+    const bool again = code == response::kBusy || code == response::kDelayedResponseInitiated ||
+                       code == response::kDelayedResponseRunning ||
+                       code == response::kDelayedResponseDead;
+    if (!again) return reply;
+    if (sent >= most) {
+      throw DeviceBusyError("device busy: command " + std::to_string(request.command) +
+                            " was answered \"" + std::string(ResponseCodeText(code)) +
+                            "\" (response code " + std::to_string(code) + ") through " +
+                            std::to_string(sent) +
+                            " requests; it may not have been carried out. "
+                            "Wait until the device has finished, then try again");
+    }
+    if (busy_observer_) busy_observer_(sent + 1, most, code);
+    std::this_thread::sleep_for(wait);
+    wait = std::min(wait * 2, busy_policy_.longest_wait);
+  }
 }
 
 Reply Master::Exchange(const Frame& request) {
@@ -140,7 +184,9 @@ Reply Master::Exchange(const Frame& request) {
                         std::string(frame.type == FrameType::Burst ? "burst" : "request") +
                         " frame, not a reply; is another master or a bursting device on the link?");
   }
-  if (!SameAddress(frame, request)) {
+  // A command 11 reply may carry the broadcast address it was asked at or the device's own.
+  const bool by_tag = request.command == kIdentifyByTagCommand && request.long_address;
+  if (!by_tag && !SameAddress(frame, request)) {
     throw ProtocolError(context + "the reply comes from " + DescribeAddress(frame) +
                         "; is another device answering on the same link?");
   }

@@ -24,6 +24,10 @@ constexpr std::uint8_t kDeviceSpecific = hart::response::kDeviceSpecificError;
 constexpr std::uint8_t kWriteProtected = hart::response::kWriteProtected;
 constexpr std::uint8_t kAccessRestricted = hart::response::kAccessRestricted;
 constexpr std::uint8_t kNotImplemented = hart::response::kNotImplemented;
+constexpr std::uint8_t kBusy = hart::response::kBusy;
+constexpr std::uint8_t kDelayedResponseInitiated = hart::response::kDelayedResponseInitiated;
+constexpr std::uint8_t kDelayedResponseRunning = hart::response::kDelayedResponseRunning;
+constexpr std::uint8_t kDelayedResponseDead = hart::response::kDelayedResponseDead;
 namespace bit = hart::device_status;
 
 constexpr std::uint8_t kRequestPreambles = 5;
@@ -823,203 +827,263 @@ std::uint8_t Corvane80::DeviceStatus(bool cold_start) {
   return status;
 }
 
-Corvane80::Reply Corvane80::Dispatch(const hart::Frame& request) {
-  const auto& data = request.data;
-  auto identity = [this] {
-    hart::Writer out;
-    out.Unsigned(254, 1);
-    out.Unsigned(kManufacturerId, 1);
-    out.Unsigned(kDeviceType, 1);
-    out.Unsigned(kRequestPreambles, 1);
-    out.Unsigned(kUniversalRevision, 1);
-    out.Unsigned(kDeviceRevision, 1);
-    out.Unsigned(kSoftwareRevision, 1);
-    out.Unsigned((kHardwareRevision << 3) | kPhysicalSignaling, 1);
-    out.Unsigned(0, 1);  // flags
-    out.Unsigned(kDeviceId, 3);
-    return out.Take();
-  };
-  const bool unlocked = AccessLevel() > 0;
+std::vector<std::uint8_t> Corvane80::Identity() const {
   hart::Writer out;
-  switch (request.command) {
-    case 0:
-      return {kSuccess, identity()};
-    case 11: {
-      if (data.size() < 6) return {kTooFewBytes, {}};
-      hart::Writer ours;
-      ours.PackedAscii(state_.tag, 6);
-      if (!std::equal(ours.bytes().begin(), ours.bytes().end(), data.begin())) {
-        return {kSuccess, {}, true};
-      }
-      return {kSuccess, identity()};
-    }
-    case 1: {
-      const auto [value, unit] = TransmitterVariable(Code("CURROUTPASSIGN"));
-      out.Unsigned(unit, 1);
-      out.Float(value);
-      return {kSuccess, out.Take()};
-    }
-    case 2:
-      out.Float(static_cast<float>(LoopCurrent()));
-      out.Float(static_cast<float>(PercentOfRange()));
-      return {kSuccess, out.Take()};
-    case 3: {
-      out.Float(static_cast<float>(LoopCurrent()));
-      for (int code : {Code("CURROUTPASSIGN"), int{state_.secondary_variable_code},
-                       int{state_.tertiary_variable_code}, int{state_.fourth_variable_code}}) {
-        const auto [value, unit] = TransmitterVariable(code);
-        out.Unsigned(unit, 1);
-        out.Float(value);
-      }
-      return {kSuccess, out.Take()};
-    }
-    case 6: {
-      if (data.empty()) return {kTooFewBytes, {}};
-      if (data[0] > 15) return {kInvalidSelection, {}};
-      state_.polling_address = data[0];
-      state_.configuration_changed = true;
-      changed_ = true;
-      return {kSuccess, {data[0]}};
-    }
-    case 12:
-      out.PackedAscii(state_.message, 24);
-      return {kSuccess, out.Take()};
-    case 13:
-      out.PackedAscii(state_.tag, 6);
-      out.PackedAscii(state_.descriptor, 12);
-      out.Date(state_.date);
-      return {kSuccess, out.Take()};
-    case 14: {
-      const int assign = Code("CURROUTPASSIGN");
-      const auto unit = TransmitterVariable(assign).second;
-      double low = 0, high = 0;
-      switch (assign) {
-        case kAssignMassFlow:
-          high = units::MassFlow(kMassFlowLimit, Code("SYSUNITMASSFLOW"));
-          low = -high;
-          break;
-        case kAssignVolumeFlow:
-          high = units::VolumeFlow(kMassFlowLimit / kDensitySetPoint, Code("SYSUNITVOLFLOW"));
-          low = -high;
-          break;
-        case kAssignDensity:
-          high = units::Density(kDensityLimit, Code("SYSUNITDENSITY"));
-          break;
-        case kAssignTemperature:
-          low = units::Temperature(kTemperatureLow, Code("SYSUNITTEMPERATURE"));
-          high = units::Temperature(kTemperatureHigh, Code("SYSUNITTEMPERATURE"));
-          break;
-        default:
-          break;
-      }
-      out.Unsigned(kSensorSerialNumber, 3);
-      out.Unsigned(unit, 1);
-      out.Float(static_cast<float>(high));
-      out.Float(static_cast<float>(low));
-      out.Float(0.0f);  // minimum span
-      return {kSuccess, out.Take()};
-    }
-    case 15: {
-      static constexpr std::array<std::uint8_t, 4> kAlarm = {1, 0, 239, 251};
-      const int failsafe = std::clamp(Code("CURROUTPFAILSAFEMODE"), 0, 3);
-      out.Unsigned(kAlarm[static_cast<std::size_t>(failsafe)], 1);
-      out.Unsigned(0, 1);  // linear
-      out.Unsigned(TransmitterVariable(Code("CURROUTPASSIGN")).second, 1);
-      out.Float(static_cast<float>(Number("CURROUTPASSIGNEDVAL20MA")));
-      out.Float(static_cast<float>(Number("CURROUTPASSIGNEDVAL04MA")));
-      out.Float(static_cast<float>(Number("CURROUTPTIMECONST")));
-      out.Unsigned(0, 1);  // no write-protect switch
-      out.Unsigned(kManufacturerId, 1);
-      return {kSuccess, out.Take()};
-    }
-    case 16:
-      out.Unsigned(state_.final_assembly_number, 3);
-      return {kSuccess, out.Take()};
-    case 17: {
-      if (data.size() < 24) return {kTooFewBytes, {}};
-      if (!unlocked) return {kAccessRestricted, {}};
-      hart::Reader in(data);
-      state_.message = in.PackedAscii(24);
-      state_.configuration_changed = true;
-      changed_ = true;
-      out.PackedAscii(state_.message, 24);
-      return {kSuccess, out.Take()};
-    }
-    case 18: {
-      if (data.size() < 21) return {kTooFewBytes, {}};
-      if (!unlocked) return {kAccessRestricted, {}};
-      hart::Reader in(data);
-      std::string tag = in.PackedAscii(6);
-      std::string descriptor = in.PackedAscii(12);
-      hart::Date date;
-      try {
-        date = in.Date();
-      } catch (const hart::DecodeError&) {
-        return {kInvalidSelection, {}};
-      }
-      state_.tag = std::move(tag);
-      state_.descriptor = std::move(descriptor);
-      state_.date = date;
-      state_.configuration_changed = true;
-      changed_ = true;
-      out.PackedAscii(state_.tag, 6);
-      out.PackedAscii(state_.descriptor, 12);
-      out.Date(state_.date);
-      return {kSuccess, out.Take()};
-    }
-    case 19: {
-      if (data.size() < 3) return {kTooFewBytes, {}};
-      hart::Reader in(data);
-      state_.final_assembly_number = in.Unsigned(3);
-      state_.configuration_changed = true;
-      changed_ = true;
-      out.Unsigned(state_.final_assembly_number, 3);
-      return {kSuccess, out.Take()};
-    }
-    case 38:
-      state_.configuration_changed = false;
-      changed_ = true;
-      return {kSuccess, {}};
-    case 48:
-      return {kSuccess, AdditionalStatus()};
-    case 50:
-      out.Unsigned(static_cast<std::uint32_t>(Code("CURROUTPASSIGN")), 1);
-      out.Unsigned(state_.secondary_variable_code, 1);
-      out.Unsigned(state_.tertiary_variable_code, 1);
-      out.Unsigned(state_.fourth_variable_code, 1);
-      return {kSuccess, out.Take()};
-    case 51: {
-      if (data.size() < 4) return {kTooFewBytes, {}};
-      if (!unlocked) return {kAccessRestricted, {}};
-      const ParameterDef* pv = FindParameter("CURROUTPASSIGN");
-      if (CheckValue(*pv, data[0]) != 0) return {kInvalidSelection, {}};
-      for (int i = 1; i < 4; ++i) {
-        if (std::find(kVariableCodes.begin(), kVariableCodes.end(), data[i]) ==
-            kVariableCodes.end()) {
-          return {kInvalidSelection, {}};
-        }
-      }
-      SetNumber("CURROUTPASSIGN", data[0]);
-      state_.secondary_variable_code = data[1];
-      state_.tertiary_variable_code = data[2];
-      state_.fourth_variable_code = data[3];
-      state_.configuration_changed = true;
-      changed_ = true;
-      return {kSuccess, {data.begin(), data.begin() + 4}};
-    }
+  out.Unsigned(254, 1);
+  out.Unsigned(kManufacturerId, 1);
+  out.Unsigned(kDeviceType, 1);
+  out.Unsigned(kRequestPreambles, 1);
+  out.Unsigned(kUniversalRevision, 1);
+  out.Unsigned(kDeviceRevision, 1);
+  out.Unsigned(kSoftwareRevision, 1);
+  out.Unsigned((kHardwareRevision << 3) | kPhysicalSignaling, 1);
+  out.Unsigned(0, 1);  // flags
+  out.Unsigned(state_.device_id, 3);
+  return out.Take();
+}
+
+std::vector<std::uint8_t> Corvane80::SensorInfo() const {
+  hart::Writer out;
+
+  const int assign = Code("CURROUTPASSIGN");
+  const auto unit = TransmitterVariable(assign).second;
+  double low = 0, high = 0;
+  switch (assign) {
+    case kAssignMassFlow:
+      high = units::MassFlow(kMassFlowLimit, Code("SYSUNITMASSFLOW"));
+      low = -high;
+      break;
+    case kAssignVolumeFlow:
+      high = units::VolumeFlow(kMassFlowLimit / kDensitySetPoint, Code("SYSUNITVOLFLOW"));
+      low = -high;
+      break;
+    case kAssignDensity:
+      high = units::Density(kDensityLimit, Code("SYSUNITDENSITY"));
+      break;
+    case kAssignTemperature:
+      low = units::Temperature(kTemperatureLow, Code("SYSUNITTEMPERATURE"));
+      high = units::Temperature(kTemperatureHigh, Code("SYSUNITTEMPERATURE"));
+      break;
     default:
       break;
   }
-  if (const auto table = TableCommandOf(request.command)) {
-    if (data.size() < 3) return {kTooFewBytes, {}};
-    const int sub_index = data[2];
-    if (sub_index != table->sub_indices[0] && sub_index != table->sub_indices[1]) {
-      return {kDeviceSpecific, {}};
-    }
-    return table->write ? WriteParameter(table->table, sub_index, data)
-                        : ReadParameter(table->table, sub_index, data);
+  out.Unsigned(kSensorSerialNumber, 3);
+  out.Unsigned(unit, 1);
+  out.Float(static_cast<float>(high));
+  out.Float(static_cast<float>(low));
+  out.Float(0.0f);  // minimum span
+  return out.Take();
+}
+
+Corvane80::Reply Corvane80::TableAccess(std::uint8_t command, std::span<const std::uint8_t> data) {
+  const auto table = TableCommandOf(command);
+  const int sub_index = data[2];
+  if (sub_index != table->sub_indices[0] && sub_index != table->sub_indices[1]) {
+    return {kDeviceSpecific, {}};
   }
-  return {kNotImplemented, {}};
+  return table->write ? WriteParameter(table->table, sub_index, data)
+                      : ReadParameter(table->table, sub_index, data);
+}
+
+Corvane80::Reply Corvane80::Dispatch(const hart::Frame& request) {
+  using Data = std::span<const std::uint8_t>;
+  using Handler = Reply (*)(Corvane80&, Data);
+  // Checked in this order before a handler runs: the request's size ("too few data bytes"),
+  // then the lock ("access restricted"). Writes of identification data (17, 18, 19) and of the
+  // variable assignments (51) need the lock open, as parameter writes do; the polling address
+  // (6) is the link's addressing, which a master must be able to set on a locked device to sort
+  // out a multidrop line, and which the description lets a host write at every access level.
+  struct Command {
+    std::uint8_t number;
+    std::uint8_t minimum_bytes;
+    bool needs_unlock;
+    Handler handle;
+  };
+  static constexpr Command kCommands[] = {
+      {0, 0, false,
+       [](Corvane80& d, Data) -> Reply {
+         return {kSuccess, d.Identity()};
+       }},
+      {1, 0, false,
+       [](Corvane80& d, Data) -> Reply {
+         hart::Writer out;
+         const auto [value, unit] = d.TransmitterVariable(d.Code("CURROUTPASSIGN"));
+         out.Unsigned(unit, 1);
+         out.Float(value);
+         return {kSuccess, out.Take()};
+       }},
+      {2, 0, false,
+       [](Corvane80& d, Data) -> Reply {
+         hart::Writer out;
+         out.Float(static_cast<float>(d.LoopCurrent()));
+         out.Float(static_cast<float>(d.PercentOfRange()));
+         return {kSuccess, out.Take()};
+       }},
+      {3, 0, false,
+       [](Corvane80& d, Data) -> Reply {
+         hart::Writer out;
+         out.Float(static_cast<float>(d.LoopCurrent()));
+         for (int code :
+              {d.Code("CURROUTPASSIGN"), int{d.state_.secondary_variable_code},
+               int{d.state_.tertiary_variable_code}, int{d.state_.fourth_variable_code}}) {
+           const auto [value, unit] = d.TransmitterVariable(code);
+           out.Unsigned(unit, 1);
+           out.Float(value);
+         }
+         return {kSuccess, out.Take()};
+       }},
+      {6, 1, false,
+       [](Corvane80& d, Data data) -> Reply {
+         if (data[0] > 15) return {kInvalidSelection, {}};
+         d.state_.polling_address = data[0];
+         d.state_.configuration_changed = true;
+         d.changed_ = true;
+         return {kSuccess, {data[0]}};
+       }},
+      {11, 6, false,
+       [](Corvane80& d, Data data) -> Reply {
+         hart::Writer ours;
+         ours.PackedAscii(d.state_.tag, 6);
+         if (!std::equal(ours.bytes().begin(), ours.bytes().end(), data.begin())) {
+           return {kSuccess, {}, true};
+         }
+         return {kSuccess, d.Identity()};
+       }},
+      {12, 0, false,
+       [](Corvane80& d, Data) -> Reply {
+         hart::Writer out;
+         out.PackedAscii(d.state_.message, 24);
+         return {kSuccess, out.Take()};
+       }},
+      {13, 0, false,
+       [](Corvane80& d, Data) -> Reply {
+         hart::Writer out;
+         out.PackedAscii(d.state_.tag, 6);
+         out.PackedAscii(d.state_.descriptor, 12);
+         out.Date(d.state_.date);
+         return {kSuccess, out.Take()};
+       }},
+      {14, 0, false,
+       [](Corvane80& d, Data) -> Reply {
+         return {kSuccess, d.SensorInfo()};
+       }},
+      {15, 0, false,
+       [](Corvane80& d, Data) -> Reply {
+         static constexpr std::array<std::uint8_t, 4> kAlarm = {1, 0, 239, 251};
+         hart::Writer out;
+         const int failsafe = std::clamp(d.Code("CURROUTPFAILSAFEMODE"), 0, 3);
+         out.Unsigned(kAlarm[static_cast<std::size_t>(failsafe)], 1);
+         out.Unsigned(0, 1);  // linear
+         out.Unsigned(d.TransmitterVariable(d.Code("CURROUTPASSIGN")).second, 1);
+         out.Float(static_cast<float>(d.Number("CURROUTPASSIGNEDVAL20MA")));
+         out.Float(static_cast<float>(d.Number("CURROUTPASSIGNEDVAL04MA")));
+         out.Float(static_cast<float>(d.Number("CURROUTPTIMECONST")));
+         out.Unsigned(0, 1);  // no write-protect switch
+         out.Unsigned(kManufacturerId, 1);
+         return {kSuccess, out.Take()};
+       }},
+      {16, 0, false,
+       [](Corvane80& d, Data) -> Reply {
+         hart::Writer out;
+         out.Unsigned(d.state_.final_assembly_number, 3);
+         return {kSuccess, out.Take()};
+       }},
+      {17, 24, true,
+       [](Corvane80& d, Data data) -> Reply {
+         hart::Reader in(data);
+         d.state_.message = in.PackedAscii(24);
+         d.state_.configuration_changed = true;
+         d.changed_ = true;
+         hart::Writer out;
+         out.PackedAscii(d.state_.message, 24);
+         return {kSuccess, out.Take()};
+       }},
+      {18, 21, true,
+       [](Corvane80& d, Data data) -> Reply {
+         hart::Reader in(data);
+         std::string tag = in.PackedAscii(6);
+         std::string descriptor = in.PackedAscii(12);
+         hart::Date date;
+         try {
+           date = in.Date();
+         } catch (const hart::DecodeError&) {
+           return {kInvalidSelection, {}};
+         }
+         d.state_.tag = std::move(tag);
+         d.state_.descriptor = std::move(descriptor);
+         d.state_.date = date;
+         d.state_.configuration_changed = true;
+         d.changed_ = true;
+         hart::Writer out;
+         out.PackedAscii(d.state_.tag, 6);
+         out.PackedAscii(d.state_.descriptor, 12);
+         out.Date(d.state_.date);
+         return {kSuccess, out.Take()};
+       }},
+      {19, 3, true,
+       [](Corvane80& d, Data data) -> Reply {
+         hart::Reader in(data);
+         d.state_.final_assembly_number = in.Unsigned(3);
+         d.state_.configuration_changed = true;
+         d.changed_ = true;
+         hart::Writer out;
+         out.Unsigned(d.state_.final_assembly_number, 3);
+         return {kSuccess, out.Take()};
+       }},
+      {38, 0, false,
+       [](Corvane80& d, Data) -> Reply {
+         d.state_.configuration_changed = false;
+         d.changed_ = true;
+         return {kSuccess, {}};
+       }},
+      {48, 0, false,
+       [](Corvane80& d, Data) -> Reply {
+         return {kSuccess, d.AdditionalStatus()};
+       }},
+      {50, 0, false,
+       [](Corvane80& d, Data) -> Reply {
+         hart::Writer out;
+         out.Unsigned(static_cast<std::uint32_t>(d.Code("CURROUTPASSIGN")), 1);
+         out.Unsigned(d.state_.secondary_variable_code, 1);
+         out.Unsigned(d.state_.tertiary_variable_code, 1);
+         out.Unsigned(d.state_.fourth_variable_code, 1);
+         return {kSuccess, out.Take()};
+       }},
+      {51, 4, true,
+       [](Corvane80& d, Data data) -> Reply {
+         const ParameterDef* pv = FindParameter("CURROUTPASSIGN");
+         if (CheckValue(*pv, data[0]) != 0) return {kInvalidSelection, {}};
+         for (std::size_t i = 1; i < 4; ++i) {
+           if (std::find(kVariableCodes.begin(), kVariableCodes.end(), data[i]) ==
+               kVariableCodes.end()) {
+             return {kInvalidSelection, {}};
+           }
+         }
+         d.SetNumber("CURROUTPASSIGN", data[0]);
+         d.state_.secondary_variable_code = data[1];
+         d.state_.tertiary_variable_code = data[2];
+         d.state_.fourth_variable_code = data[3];
+         d.state_.configuration_changed = true;
+         d.changed_ = true;
+         return {kSuccess, {data.begin(), data.begin() + 4}};
+       }},
+      // The parameter tables: number (2 bytes) and sub-index first; a write checks the access
+      // level per parameter.
+      {174, 3, false, [](Corvane80& d, Data data) { return d.TableAccess(174, data); }},
+      {175, 3, false, [](Corvane80& d, Data data) { return d.TableAccess(175, data); }},
+      {176, 3, false, [](Corvane80& d, Data data) { return d.TableAccess(176, data); }},
+      {177, 3, false, [](Corvane80& d, Data data) { return d.TableAccess(177, data); }},
+      {178, 3, false, [](Corvane80& d, Data data) { return d.TableAccess(178, data); }},
+      {179, 3, false, [](Corvane80& d, Data data) { return d.TableAccess(179, data); }},
+      {180, 3, false, [](Corvane80& d, Data data) { return d.TableAccess(180, data); }},
+      {181, 3, false, [](Corvane80& d, Data data) { return d.TableAccess(181, data); }},
+  };
+  const auto* command = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                     [&](const Command& c) { return c.number == request.command; });
+  if (command == std::end(kCommands)) return {kNotImplemented, {}};
+  if (request.data.size() < command->minimum_bytes) return {kTooFewBytes, {}};
+  if (command->needs_unlock && AccessLevel() == 0) return {kAccessRestricted, {}};
+  return command->handle(*this, request.data);
 }
 
 std::optional<std::vector<std::uint8_t>> Corvane80::HandleFrame(
@@ -1033,7 +1097,8 @@ std::optional<std::vector<std::uint8_t>> Corvane80::HandleFrame(
   }
   if (frame.type != hart::FrameType::Request) return std::nullopt;
   if (frame.long_address) {
-    const bool ours = LongAddressMatches(frame.address, Address());
+    const bool ours =
+        LongAddressMatches(frame.address, {kManufacturerId, kDeviceType, state_.device_id});
     const bool broadcast_identify = frame.command == 11 && IsBroadcast(frame.address);
     if (!ours && !broadcast_identify) return std::nullopt;
   } else if (frame.command != 0 || frame.polling_address != state_.polling_address) {
@@ -1054,12 +1119,16 @@ std::optional<std::vector<std::uint8_t>> Corvane80::HandleFrame(
   if (keep_ && may_change) before = state_;
   changed_ = false;
   Reply reply;
-  try {
-    reply = Dispatch(frame);
-  } catch (const hart::DecodeError&) {
-    reply = {kTooFewBytes, {}};
-  } catch (const hart::EncodeError&) {
-    reply = {kDeviceSpecific, {}};
+  if (const auto busy = BusyAnswer(frame, may_change)) {
+    reply = {*busy, {}};
+  } else {
+    try {
+      reply = Dispatch(frame);
+    } catch (const hart::DecodeError&) {
+      reply = {kTooFewBytes, {}};
+    } catch (const hart::EncodeError&) {
+      reply = {kDeviceSpecific, {}};
+    }
   }
   if (changed_ && keep_) {
     DeviceState kept = state_;
@@ -1090,6 +1159,67 @@ std::optional<std::vector<std::uint8_t>> Corvane80::HandleFrame(
     answer.data.insert(answer.data.end(), reply.data.begin(), reply.data.end());
   }
   return hart::EncodeFrame(answer, kRequestPreambles);
+}
+
+void Corvane80::SetBusySimulation(const BusySimulation& busy) {
+  std::lock_guard lock(mutex_);
+  busy_ = busy;
+  busy_random_.seed(busy.seed);
+  delayed_.reset();
+}
+
+bool Corvane80::TakesAWhile(const hart::Frame& request) {
+  const auto table = TableCommandOf(request.command);
+  if (!table || !table->write) return false;
+  const auto& data = request.data;
+  // Parameter number (2 bytes), sub-index, unit, value.
+  constexpr std::size_t kValueAt = 4;
+  if (data.size() <= kValueAt) return false;
+  const ParameterDef* def =
+      FindParameter(table->table, data[2], (int{data[0]} << 8) | int{data[1]});
+  if (def == nullptr) return false;
+  const bool lengthy = IsOneShot(def->name) || def->name == "PROCPARAZEROPOINTADJ";
+  // Writing 0 asks for nothing to be done.
+  return lengthy && std::any_of(data.begin() + kValueAt, data.end(),
+                                [](std::uint8_t byte) { return byte != 0; });
+}
+
+std::optional<std::uint8_t> Corvane80::BusyAnswer(const hart::Frame& request, bool may_change) {
+  if (busy_.busy_rate <= 0 && busy_.delayed.count() <= 0) return std::nullopt;
+  const double now = clock_->Seconds();
+  const double delay = std::chrono::duration<double>(busy_.delayed).count();
+  if (delayed_) {
+    const bool same = delayed_->request.command == request.command &&
+                      delayed_->request.data == request.data &&
+                      delayed_->request.primary_master == request.primary_master;
+    const double age = now - delayed_->started;
+    const bool dropped = age > 10 * delay;
+    if (same) {
+      if (dropped) {
+        delayed_.reset();
+        return kDelayedResponseDead;
+      }
+      if (age < delay) return kDelayedResponseRunning;
+      // Done: the request is carried out now and its result answers this repeat.
+      delayed_.reset();
+      return std::nullopt;
+    }
+    if (!dropped) return may_change ? std::optional<std::uint8_t>(kBusy) : std::nullopt;
+    delayed_.reset();
+  }
+  if (!TakesAWhile(request)) return std::nullopt;
+  // The draw decides against a fixed threshold, so one seed gives the same answers everywhere.
+  if (busy_.busy_rate > 0 && static_cast<double>(busy_random_()) < busy_.busy_rate * 4294967296.0) {
+    return kBusy;
+  }
+  if (delay <= 0) return std::nullopt;
+  delayed_ = Delayed{request, now};
+  return kDelayedResponseInitiated;
+}
+
+hart::LongAddress Corvane80::Address() const {
+  std::lock_guard lock(mutex_);
+  return {kManufacturerId, kDeviceType, state_.device_id};
 }
 
 DeviceState Corvane80::State() {

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
+#include <unordered_map>
 
 #include "hart/status.hpp"
 #include "parameter_table.hpp"
@@ -9,76 +11,52 @@
 namespace sim {
 namespace {
 
-constexpr std::array<std::string_view, 25> kComputed = {"MEASVARMASSFLOW",
-                                                        "MEASVARVOLFLOW",
-                                                        "MEASVARSTDVOLFLOW",
-                                                        "MEASVARDENSITY",
-                                                        "MEASVARSTDDENSITY",
-                                                        "MEASVARTEMPERATURE",
-                                                        "TOTSUM1",
-                                                        "TOTSUM2",
-                                                        "TOTOVERFLOW1",
-                                                        "TOTOVERFLOW2",
-                                                        "TOTSUMTOT1",
-                                                        "TOTSUMTOT2",
-                                                        "TOTSUMINVENT1",
-                                                        "TOTSUMINVENT2",
-                                                        "TOTOVERFLOWINVENT1",
-                                                        "TOTOVERFLOWINVENT2",
-                                                        "TOTSUMINVENTTOT1",
-                                                        "TOTSUMINVENTTOT2",
-                                                        "SUPERVISIONOPERATIONHOURS",
-                                                        "SUPERVISIONOPERATIONHOURSSINCERESET",
-                                                        "CURROUTPNOMINALCURR",
-                                                        "CURROUTPNOMINALCURR2",
-                                                        "FREQOUTPNOMINALVAL",
-                                                        "STATERELOUTPNOMINALSTATE",
-                                                        "COMMHARTBUSADDRESS"};
+/// Where a parameter sits on the wire, as one key.
+std::uint32_t WireKey(int table, int sub_index, int number) {
+  return (static_cast<std::uint32_t>(table & 0xFF) << 24) |
+         (static_cast<std::uint32_t>(sub_index & 0xFF) << 16) |
+         static_cast<std::uint32_t>(number & 0xFFFF);
+}
 
-struct OneShot {
-  std::string_view name;
-  std::array<int, 5> actions;  // accepted values; 0 (no action) is always among them
-  int count;
+struct Index {
+  std::unordered_map<std::string_view, const ParameterDef*> by_name;
+  std::unordered_map<std::uint32_t, const ParameterDef*> by_wire;
 };
 
-constexpr std::array<OneShot, 6> kOneShots = {{
-    {"HMITST", {0, 1}, 2},
-    {"SUPERVISIONRST", {0, 1, 2, 3, 10}, 5},
-    {"TOTRST1", {0, 1}, 2},
-    {"TOTRST2", {0, 1}, 2},
-    {"TOTALLRST", {0, 1}, 2},
-    {"PROCPARARESTOREORIG", {0, 1}, 2},
-}};
-
-const OneShot* FindOneShot(std::string_view name) {
-  for (const auto& shot : kOneShots) {
-    if (shot.name == name) return &shot;
-  }
-  return nullptr;
+const Index& ParameterIndex() {
+  static const Index index = [] {
+    Index built;
+    for (const ParameterDef& def : Parameters()) {
+      built.by_name.emplace(def.name, &def);
+      built.by_wire.emplace(WireKey(def.table, def.sub_index, def.number), &def);
+    }
+    return built;
+  }();
+  return index;
 }
 
 }  // namespace
 
 const ParameterDef* FindParameter(int table, int sub_index, int number) {
-  for (const auto& def : Parameters()) {
-    if (def.table == table && def.sub_index == sub_index && def.number == number) return &def;
-  }
-  return nullptr;
+  const auto& by_wire = ParameterIndex().by_wire;
+  const auto found = by_wire.find(WireKey(table, sub_index, number));
+  return found == by_wire.end() ? nullptr : found->second;
 }
 
 const ParameterDef* FindParameter(std::string_view name) {
-  for (const auto& def : Parameters()) {
-    if (def.name == name) return &def;
-  }
-  return nullptr;
+  const auto& by_name = ParameterIndex().by_name;
+  const auto found = by_name.find(name);
+  return found == by_name.end() ? nullptr : found->second;
 }
 
 bool IsComputed(std::string_view name) {
-  return IsOneShot(name) || std::find(kComputed.begin(), kComputed.end(), name) != kComputed.end();
+  const ParameterDef* def = FindParameter(name);
+  return def != nullptr && (def->computed || !def->one_shot.empty());
 }
 
 bool IsOneShot(std::string_view name) {
-  return FindOneShot(name) != nullptr;
+  const ParameterDef* def = FindParameter(name);
+  return def != nullptr && !def->one_shot.empty();
 }
 
 namespace response = hart::response;
@@ -87,16 +65,20 @@ std::uint8_t CheckValue(const ParameterDef& def, double value) {
   if (!std::isfinite(value)) return response::kInvalidSelection;
   switch (def.kind) {
     case ValueKind::kEnum:
-      return std::find(def.codes.begin(), def.codes.end(), value) == def.codes.end()
-                 ? response::kInvalidSelection
-                 : response::kSuccess;
+      return std::any_of(def.codes.begin(), def.codes.end(),
+                         [value](const CodeRange& range) {
+                           return value >= range.first && value <= range.last &&
+                                  value == std::floor(value);
+                         })
+                 ? response::kSuccess
+                 : response::kInvalidSelection;
     case ValueKind::kUnsigned:
     case ValueKind::kInteger: {
       if (value != std::floor(value)) return response::kInvalidSelection;
-      if (const OneShot* shot = FindOneShot(def.name)) {
-        const auto end = shot->actions.begin() + shot->count;
-        return std::find(shot->actions.begin(), end, value) == end ? response::kInvalidSelection
-                                                                   : response::kSuccess;
+      if (!def.one_shot.empty()) {
+        return std::find(def.one_shot.begin(), def.one_shot.end(), value) == def.one_shot.end()
+                   ? response::kInvalidSelection
+                   : response::kSuccess;
       }
       const double bits = 8.0 * def.size;
       const double high =

@@ -20,6 +20,12 @@ enum class WriteRule : std::uint8_t {
   kAlways,         // even when locked (the access code itself)
 };
 
+/// Enumeration codes from `first` to `last`, both included.
+struct CodeRange {
+  int first = 0;
+  int last = 0;
+};
+
 struct ParameterDef {
   std::string_view name;
   std::uint8_t table = 1;
@@ -29,27 +35,33 @@ struct ParameterDef {
   /// Bytes on the wire.
   std::uint8_t size = 4;
   WriteRule rule = WriteRule::kReadOnly;
-  std::optional<double> min;
-  std::optional<double> max;
-  /// The codes an enumeration accepts; empty for the other kinds.
-  std::span<const int> codes;
+  std::optional<double> min = std::nullopt;
+  std::optional<double> max = std::nullopt;
+  /// The codes an enumeration accepts, in the order the device lists them; empty for the other
+  /// kinds.
+  std::span<const CodeRange> codes = {};
+  /// The device computes the value (measured values, totals, operating hours, output values, the
+  /// bus address that mirrors the polling address) rather than storing it.
+  bool computed = false;
+  /// A one-shot: the values a write accepts, each an action (0: none); reads back 0 and is not
+  /// stored. Empty for every other parameter.
+  std::span<const int> one_shot = {};
 };
 
 /// Every parameter, in table order.
 std::span<const ParameterDef> Parameters();
 
-/// The parameter at (table, sub-index, number), or nullptr when that table holds none.
+/// The parameter at (table, sub-index, number), or nullptr when that table holds none. Hashed.
 const ParameterDef* FindParameter(int table, int sub_index, int number);
-/// The parameter of that name, or nullptr.
+/// The parameter of that name, or nullptr. Hashed.
 const ParameterDef* FindParameter(std::string_view name);
 
 }  // namespace sim
 
 namespace sim {
 
-/// Whether the device computes the parameter's value (measured values, totals, operating hours,
-/// output values, the bus address that mirrors the polling address, the one-shot triggers that
-/// always read 0) rather than storing it.
+/// Whether the device computes the parameter's value rather than storing it: a computed
+/// parameter or a one-shot, which always reads 0.
 bool IsComputed(std::string_view name);
 
 /// Whether the parameter triggers an action when written and reads back 0.

@@ -123,7 +123,7 @@ ParameterValue GenericDefault(const ParameterDef& def) {
     case ValueKind::kAscii:
       return std::string();
     case ValueKind::kEnum:
-      return static_cast<double>(def.codes.front());
+      return static_cast<double>(def.codes.front().first);
     default:
       break;
   }
@@ -202,6 +202,7 @@ Json ToJson(const DeviceState& state) {
         {"date", hart::DateText(state.date)},
         {"final_assembly_number", state.final_assembly_number},
         {"polling_address", state.polling_address},
+        {"device_id", state.device_id},
         {"secondary_variable_code", state.secondary_variable_code},
         {"tertiary_variable_code", state.tertiary_variable_code},
         {"fourth_variable_code", state.fourth_variable_code}}},
@@ -250,6 +251,10 @@ DeviceState FromJson(const Json& json) {
   state.final_assembly_number =
       Field<std::uint32_t>(id, "identity", "final_assembly_number", 0, 0xFFFFFF);
   state.polling_address = Field<std::uint8_t>(id, "identity", "polling_address", 0, 15);
+  // Files written before devices shared a line carry no device id: they keep the factory one.
+  if (id.contains("device_id")) {
+    state.device_id = Field<std::uint32_t>(id, "identity", "device_id", 0, 0xFFFFFF);
+  }
   state.secondary_variable_code =
       Field<std::uint8_t>(id, "identity", "secondary_variable_code", 0, 255);
   state.tertiary_variable_code =

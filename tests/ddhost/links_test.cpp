@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,121 @@ TEST(Simulate, AChangeThatCannotBeSavedIsNotMade) {
             std::string::npos)
       << ReadFile(dir / "simulate.log");
   fs::remove_all(dir);
+}
+
+// Several simulated devices on one line: each gets its own polling address, device id and tag;
+// scan lists them all, and a command reaches one by its polling address or by its tag.
+TEST(Simulate, ServesSeveralDevicesOnOneLineAndScanListsThem) {
+  if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
+  if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
+  const fs::path dir =
+      fs::temp_directory_path() / ("ddhost_simulate_multidrop_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string first = "sim://" + (dir / "line.json").string();
+  auto run = [&](const std::string& device, const std::string& args) {
+    return RunCommandLine(
+        Quoted(kDdhost) + " --device " + Quoted(device) + " " + args + " </dev/null",
+        dir / "stderr");
+  };
+  {
+    Simulator simulator({"--listen", "127.0.0.1:0", "--device", first, "--devices", "3"},
+                        dir / "simulate.log");
+    ASSERT_FALSE(simulator.uri.empty()) << ReadFile(dir / "simulate.log");
+
+    Result scan = run(simulator.uri, "scan --json");
+    ASSERT_EQ(scan.status, 0) << scan.err;
+    const nlohmann::json devices = nlohmann::json::parse(scan.out)["devices"];
+    ASSERT_EQ(devices.size(), 3u) << scan.out;
+    const std::pair<int, const char*> expected[] = {{0, "CV80-2"}, {1, "CV80-3"}, {6, "CV80"}};
+    std::set<std::uint32_t> ids;
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(devices[i]["polling_address"], expected[i].first);
+      EXPECT_EQ(devices[i]["tag"], expected[i].second);
+      EXPECT_EQ(devices[i]["manufacturer_id"], 0x6A);
+      EXPECT_EQ(devices[i]["manufacturer"], "Avelund");
+      EXPECT_EQ(devices[i]["device_type"], 0xB4);
+      EXPECT_EQ(devices[i]["universal_revision"], 5);
+      EXPECT_EQ(devices[i]["device_revision"], 6);
+      ids.insert(devices[i]["device_id"].get<std::uint32_t>());
+    }
+    EXPECT_EQ(ids.size(), 3u) << "every device has its own long address";
+    Result people = run(simulator.uri, "scan");
+    ASSERT_EQ(people.status, 0) << people.err;
+    EXPECT_NE(people.out.find("polling address 1: Avelund (0x6A), device type 0xB4, device id "
+                              "0x0C5A33, revisions universal 5 device 6 software 2 hardware 1, "
+                              "tag \"CV80-3\""),
+              std::string::npos)
+        << people.out;
+    EXPECT_NE(people.out.find("3 devices found"), std::string::npos) << people.out;
+
+    Result by_tag = run(simulator.uri, "--tag CV80-3 read --json tag device_id");
+    ASSERT_EQ(by_tag.status, 0) << by_tag.err;
+    EXPECT_EQ(nlohmann::json::parse(by_tag.out)["device_id"]["value"], 0x0C5A33) << by_tag.out;
+    ASSERT_EQ(run(simulator.uri, "--polling-address 0 write HMIACCESSCODE=0").status, 0);
+    ASSERT_EQ(run(simulator.uri, "--polling-address 0 write tag=PUMP-2").status, 0);
+    EXPECT_NE(run(simulator.uri, "--tag PUMP-2 read tag").out.find("tag = PUMP-2"),
+              std::string::npos);
+    EXPECT_NE(run(simulator.uri, "--polling-address 6 read tag").out.find("tag = CV80"),
+              std::string::npos);
+
+    Result unknown = run(simulator.uri, "--tag NOSUCH read tag");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("no device answered command 11 for the tag \"NOSUCH\""),
+              std::string::npos)
+        << unknown.err;
+    EXPECT_EQ(run(simulator.uri, "--tag TOO-LONG-TAG read tag").status, 2);
+    EXPECT_TRUE(simulator.Stop());
+  }
+  // Each device kept its own file; files that answer at one address are refused together.
+  EXPECT_NE(ReadFile(dir / "line-2.json").find("PUMP-2"), std::string::npos);
+  fs::copy_file(dir / "line.json", dir / "copy.json");
+  Result clash = RunCommandLine(Quoted(kDdhost) + " simulate --listen 127.0.0.1:0 --device " +
+                                    Quoted(first) + " --device " +
+                                    Quoted("sim://" + (dir / "copy.json").string()) + " </dev/null",
+                                dir / "stderr");
+  EXPECT_EQ(clash.status, 2);
+  EXPECT_NE(clash.err.find("both answer at polling address 6"), std::string::npos) << clash.err;
+  EXPECT_EQ(run(first, "--device " + first + " read tag").status, 2) << "one device per command";
+  fs::remove_all(dir);
+}
+
+// Lengthy requests of a busy device over a real link: a delayed response is repeated until its
+// result comes, and a device that stays busy is reported once the repeats run out.
+TEST_P(Links, BusyAndDelayedResponsesAreRepeatedAndReported) {
+  for (const bool delayed : {true, false}) {
+    SCOPED_TRACE(delayed ? "delayed" : "busy");
+    std::vector<std::string> serve = GetParam().serve;
+    serve.insert(serve.end(), {"--device", "sim://" + (dir_ / "busy.json").string()});
+    if (delayed) {
+      serve.insert(serve.end(), {"--delayed-ms", "300"});
+    } else {
+      serve.insert(serve.end(), {"--busy-rate", "1", "--busy-seed", "3"});
+    }
+    Simulator simulator(serve, dir_ / "simulate.log");
+    ASSERT_FALSE(simulator.uri.empty()) << ReadFile(dir_ / "simulate.log");
+    ASSERT_EQ(Run(simulator.uri, {"write", "HMIACCESSCODE=0"}).status, 0);
+    if (delayed) {
+      Result impatient = Run(simulator.uri, {"--busy-retries", "1", "write", "TOTRST1_LOCAL=YES"});
+      EXPECT_EQ(impatient.status, 1);
+      EXPECT_NE(impatient.err.find("device busy"), std::string::npos) << impatient.err;
+      Result reset = Run(simulator.uri, {"write", "TOTRST1_LOCAL=YES"});
+      EXPECT_EQ(reset.status, 0) << reset.err;
+      // The reset acted: the state file holds the totalizer it saved at that moment.
+      const double total1 =
+          nlohmann::json::parse(ReadFile(dir_ / "busy.json"))["totalizers"]["total1"];
+      EXPECT_LT(total1, 0.5);
+    } else {
+      Result busy = Run(simulator.uri, {"--busy-retries", "3", "write", "TOTRST1_LOCAL=YES"});
+      EXPECT_EQ(busy.status, 1);
+      EXPECT_NE(busy.err.find("device busy: command 175 was answered \"busy\" (response code "
+                              "32) through 3 requests"),
+                std::string::npos)
+          << busy.err;
+      EXPECT_EQ(Run(simulator.uri, {"write", "tag=STILL"}).status, 0) << "only lengthy requests";
+    }
+    EXPECT_TRUE(simulator.Stop()) << ReadFile(dir_ / "simulate.log");
+  }
 }
 
 }  // namespace

@@ -1026,6 +1026,83 @@ TEST(HartIpLinkAgainstAMisbehavingServer, UdpRetriesAndNamesWhatItIgnored) {
   EXPECT_EQ(pdus.load(), 3);
 }
 
+// Some servers answer a UDP session initiate from a new port and serve the session there. The
+// client follows that port, and a datagram from the old port (or anyone else) is not taken for
+// the answer even when it carries the right sequence number.
+TEST(HartIpLinkAgainstAMisbehavingServer, UdpFollowsThePortTheSessionWasAnsweredFrom) {
+  auto bound = [] {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return std::pair<int, std::uint16_t>{fd, ntohs(address.sin_port)};
+  };
+  const auto [well_known, well_known_port] = bound();
+  const auto [session, session_port] = bound();
+  const Bytes real_frame =
+      EncodeFrame(Frame{FrameType::Reply, false, 0, {}, true, false, 1, {0, 0, 0x11}}, 0);
+  const Bytes decoy_frame =
+      EncodeFrame(Frame{FrameType::Reply, false, 0, {}, true, false, 1, {0, 0, 0x99}}, 0);
+  std::atomic<bool> done{false};
+  std::atomic<int> initiates_on_session_port{0};
+  std::thread server([&, well_known = well_known, session = session] {
+    while (!done) {
+      pollfd fds[2] = {{well_known, POLLIN, 0}, {session, POLLIN, 0}};
+      if (::poll(fds, 2, 20) <= 0) continue;
+      for (int i = 0; i < 2; ++i) {
+        if (fds[i].revents == 0) continue;
+        std::uint8_t buffer[2048];
+        sockaddr_in from{};
+        socklen_t from_length = sizeof from;
+        const ssize_t count = ::recvfrom(fds[i].fd, buffer, sizeof buffer, 0,
+                                         reinterpret_cast<sockaddr*>(&from), &from_length);
+        const ip::ParseResult parsed = ip::ParseDatagram(
+            std::span(buffer, static_cast<std::size_t>(std::max<ssize_t>(count, 0))));
+        if (!parsed.ok()) continue;
+        ip::Message reply = *parsed.message;
+        reply.type = MessageType::Response;
+        auto send_from = [&](int fd, const Bytes& bytes) {
+          ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&from),
+                   from_length);
+        };
+        if (reply.id == MessageId::SessionInitiate) {
+          if (i == 1) ++initiates_on_session_port;
+          send_from(session, ip::EncodeMessage(reply));
+        } else if (reply.id == MessageId::TokenPassingPdu) {
+          reply.body = decoy_frame;
+          send_from(well_known, ip::EncodeMessage(reply));
+          reply.body = real_frame;
+          send_from(session, ip::EncodeMessage(reply));
+        } else {
+          send_from(session, ip::EncodeMessage(reply));
+        }
+      }
+    }
+  });
+  HartIpOptions options;
+  options.port = well_known_port;
+  options.udp = true;
+  options.reply_timeout = milliseconds(500);
+  Bytes first;
+  Bytes second;
+  {
+    HartIpLink link(options);
+    first = link.Transact(EncodeFrame(Frame{}, 5));
+    second = link.Transact(EncodeFrame(Frame{}, 5));
+  }
+  done = true;
+  server.join();
+  ::close(well_known);
+  ::close(session);
+  EXPECT_EQ(first, real_frame);
+  EXPECT_EQ(second, real_frame);
+  EXPECT_EQ(initiates_on_session_port.load(), 0);
+  EXPECT_NE(session_port, well_known_port);
+}
+
 TEST(HartIpLinkOptions, ImpossibleOptionsAreRefusedUpFront) {
   const std::function<void(HartIpOptions&)> cases[] = {
       [](HartIpOptions& o) { o.host.clear(); },

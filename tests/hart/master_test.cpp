@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -267,6 +268,85 @@ TEST_F(MasterWithDevice, OversizedRequestSendsNothing) {
   EXPECT_THROW(master.Identify(16), EncodeError);
   EXPECT_TRUE(requests.empty());
   EXPECT_EQ(master.transactions(), 0u);
+}
+
+}  // namespace
+}  // namespace hart
+
+namespace hart {
+namespace {
+
+// Busy and unfinished delayed responses are asked again with the identical request, never
+// handed back as the command's result; a dead delayed response is started anew.
+TEST_F(MasterWithDevice, BusyAndDelayedResponsesAreRepeatedUntilTheResult) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> codes;  // the answers before the result
+  };
+  const Case cases[] = {
+      {"busy twice", {32, 32}},
+      {"delayed response initiated, running, running", {33, 34, 34}},
+      {"dead, then initiated and running", {33, 35, 33, 34}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    requests.clear();
+    std::size_t answered = 0;
+    tamper = [&](Frame& reply) {
+      if (reply.command == 0) return;
+      if (answered < c.codes.size()) reply.data = {c.codes[answered], 0};
+      ++answered;
+    };
+    Master master = MakeMaster();
+    master.Identify();
+    master.SetBusyPolicy({10, std::chrono::milliseconds(1), std::chrono::milliseconds(4)});
+    std::vector<int> repeats;
+    master.SetBusyObserver(
+        [&](int request, int most, std::uint8_t) { repeats.push_back(request * 100 + most); });
+    const Reply reply = master.Send(130, {0x01, 0x02});
+    EXPECT_EQ(reply.response_code, 0);
+    EXPECT_EQ(reply.data, payload);
+    // Command 0, then the request once and once per busy or delayed answer, unchanged.
+    ASSERT_EQ(requests.size(), 2 + c.codes.size());
+    for (std::size_t i = 2; i < requests.size(); ++i) EXPECT_EQ(requests[i], requests[1]);
+    EXPECT_EQ(repeats.size(), c.codes.size());
+    EXPECT_EQ(repeats.front(), 210);
+  }
+}
+
+TEST_F(MasterWithDevice, ADeviceThatStaysBusyIsReportedAfterTheLastRepeat) {
+  tamper = [](Frame& reply) {
+    if (reply.command != 0) reply.data = {34, 0};
+  };
+  Master master = MakeMaster();
+  master.Identify();
+  master.SetBusyPolicy({4, std::chrono::milliseconds(1), std::chrono::milliseconds(2)});
+  const std::string message = FailureOf<DeviceBusyError>([&] { master.Send(130, {0x01}); });
+  EXPECT_NE(message.find("device busy: command 130 was answered \"delayed response running\" "
+                         "(response code 34) through 4 requests"),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(requests.size(), 1u + 4u);
+}
+
+TEST_F(MasterWithDevice, IdentifyByTagAsksTheBroadcastAddressAndLearnsTheDevice) {
+  Master master = MakeMaster();
+  tamper = [](Frame& reply) {
+    if (reply.command != 11) return;
+    reply.data = {0, 0, 254, 0x26, 0xB4, 5, 5, 1, 2, 0x08, 0x00, 0x12, 0x34, 0x56};
+  };
+  const Bytes tag = {0x50, 0x54, 0xD4, 0x50, 0x11, 0xF1};
+  const Reply reply = master.IdentifyByTag(tag);
+  EXPECT_EQ(reply.response_code, 0);
+  ASSERT_TRUE(master.address().has_value());
+  EXPECT_EQ(*master.address(), kDeviceAddress);
+  const Frame request = DecodeFrame(requests.at(0)).frame;
+  EXPECT_TRUE(request.long_address);
+  EXPECT_EQ(request.address, LongAddress{});
+  EXPECT_EQ(request.command, 11);
+  EXPECT_EQ(request.data, tag);
+  master.Send(1);
+  EXPECT_EQ(DecodeFrame(requests.at(1)).frame.address, kDeviceAddress);
 }
 
 }  // namespace

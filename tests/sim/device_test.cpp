@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "hart/master.hpp"
+#include "hart/status.hpp"
 #include "sim_test_support.hpp"
 
 namespace {
@@ -653,3 +654,84 @@ TEST_F(ProcessTest, CurrentOutputTracksThePrimaryVariableBetweenItsRangeValues) 
 }
 
 }  // namespace
+
+// --- Busy and delayed responses -------------------------------------------------------------
+
+using BusyTest = DeviceFixture;
+
+// A lengthy request (here a totalizer reset) runs as a delayed response: initiated, running to
+// the same request until the time is up, then done with its result. Meanwhile reads are
+// answered and other changes are refused as busy.
+TEST_F(BusyTest, ALengthyRequestRunsAsADelayedResponseAndActsWhenItIsCollected) {
+  clock->Advance(3600);
+  Unlock();
+  device->SetBusySimulation({0, std::chrono::milliseconds(2000), 1});
+  const Bytes reset = WriteByte(1899, 1, 1);  // TOTRST1
+  EXPECT_EQ(Code(175, reset), hart::response::kDelayedResponseInitiated);
+  EXPECT_GT(ReadFloat(1902), 0.0f) << "not reset before the request is done";
+  EXPECT_EQ(Code(175, WriteByte(1893, 1, 2)), hart::response::kBusy) << "another change";
+  clock->Advance(1.5);
+  EXPECT_EQ(Code(175, reset), hart::response::kDelayedResponseRunning);
+  clock->Advance(1.0);
+  const auto done = Ask(175, reset);
+  EXPECT_EQ(done.data.at(0), 0);
+  EXPECT_EQ(ReadFloat(1902), 0.0f);
+  EXPECT_EQ(Code(175, WriteByte(1893, 1, 2)), 0) << "free again";
+
+  // Writing 0 asks for nothing and is answered at once; ordinary writes were never delayed.
+  EXPECT_EQ(Code(175, WriteByte(1899, 1, 0)), 0);
+
+  // Not collected within ten times its time: dropped, and the next repeat hears it died.
+  EXPECT_EQ(Code(175, reset), hart::response::kDelayedResponseInitiated);
+  clock->Advance(25);
+  EXPECT_EQ(Code(175, reset), hart::response::kDelayedResponseDead);
+  EXPECT_EQ(Code(175, reset), hart::response::kDelayedResponseInitiated) << "started anew";
+}
+
+// Busy answers are drawn from a seeded generator: the same seed gives the same answers, a rate
+// of 1 refuses every lengthy request, and a busy request changes nothing.
+TEST_F(BusyTest, BusyAnswersFollowTheRateAndTheSeed) {
+  Unlock();
+  auto answers = [&](double rate, std::uint32_t seed) {
+    device->SetBusySimulation({rate, std::chrono::milliseconds(0), seed});
+    std::string out;
+    for (int i = 0; i < 32; ++i) out += Code(175, WriteByte(1656, 1, 1)) == 0 ? '.' : 'B';
+    return out;
+  };
+  const std::string first = answers(0.5, 7);
+  EXPECT_EQ(answers(0.5, 7), first);
+  EXPECT_NE(first.find('B'), std::string::npos);
+  EXPECT_NE(first.find('.'), std::string::npos);
+  EXPECT_EQ(answers(1.0, 7), std::string(32, 'B'));
+  EXPECT_EQ(answers(0.0, 7), std::string(32, '.'));
+
+  clock->Advance(3600);
+  device->SetBusySimulation({1.0, std::chrono::milliseconds(0), 1});
+  const float total = ReadFloat(1902);
+  EXPECT_EQ(Code(175, WriteByte(1899, 1, 1)), hart::response::kBusy);
+  EXPECT_EQ(ReadFloat(1902), total);
+}
+
+// Devices that share a line differ in their device id: the long address follows the state's.
+TEST_F(IdentityTest, TheLongAddressFollowsTheDeviceIdOfTheState) {
+  sim::DeviceState state = sim::FactoryState();
+  state.device_id = 0x0C5A33;
+  sim::Corvane80 other(clock, state);
+  EXPECT_EQ(other.Address().device_id, 0x0C5A33u);
+  hart::Frame request = LongRequest(1);
+  EXPECT_FALSE(other.HandleFrame(hart::EncodeFrame(request)).has_value());
+  request.address.device_id = 0x0C5A33;
+  EXPECT_TRUE(other.HandleFrame(hart::EncodeFrame(request)).has_value());
+}
+
+// A locked device keeps its identification data as it keeps its texts: the final assembly number
+// (19) needs the lock open, as the tag (18) and the message (17) do. The polling address (6) is
+// the line's addressing and can be set on a locked device, which a multidrop line needs.
+TEST_F(UniversalTest, ALockedDeviceRefusesTheAssemblyNumberButTakesAPollingAddress) {
+  ASSERT_EQ(ReadCode(1648), 0u) << "locked";
+  EXPECT_EQ(Code(19, {0x01, 0x02, 0x03}), 16);
+  EXPECT_EQ(Payload(Ask(16)), (Bytes{0x0C, 0x48, 0x89})) << "805001 unchanged";
+  EXPECT_EQ(Code(19, {0x01}), 5) << "too few bytes comes before the lock";
+  EXPECT_EQ(Payload(Ask(6, {4})), Bytes{4});
+  EXPECT_TRUE(Exchange(ShortRequest(0, 4)).has_value());
+}

@@ -150,6 +150,10 @@ class DeviceSession {
   void Connect(std::optional<std::uint8_t> polling_address = std::nullopt,
                const DescriptionIdentity* expected = nullptr);
 
+  /// Connect to the device whose tag is `tag`: command 11 to the broadcast address in place of
+  /// command 0. DeviceError when no device answers to the tag.
+  void ConnectByTag(const std::string& tag, const DescriptionIdentity* expected = nullptr);
+
   /// Reads the named variables; one reply fills every variable it carries, and a value already
   /// fetched in this run is not asked for again unless `again`. Runs the post-read actions of the
   /// variables read.
@@ -231,6 +235,9 @@ class DeviceSession {
   bool Valid(const std::string& name);
   Ref<HostCommandItem> BuildCommand(const std::string& name);
   void RunActions(const std::string& variable, std::size_t which);
+  /// After the identifying command: refuses a device that `expected` does not describe and runs
+  /// the post-read actions of what the reply filled.
+  void CheckIdentity(const DescriptionIdentity* expected, const std::vector<std::string>& filled);
   CommandEngine::Reply Transact(const CommandChoice& choice,
                                 const CommandEngine::ValueLookup& lookup,
                                 std::vector<std::string>* filled);
@@ -282,7 +289,11 @@ class DeviceSession {
   std::size_t transactions_ = 0;
   /// Why the last reply could not be used, when a device answered but not usably.
   std::optional<std::string> unusable_reply_;
+  /// Whether the last request went unanswered (the link's timeout).
+  bool unanswered_ = false;
   std::uint8_t polling_address_ = 0;
+  /// The tag the device was found by, when it was.
+  std::string tag_;
   bool offline_ = false;
 };
 

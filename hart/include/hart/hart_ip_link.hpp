@@ -2,8 +2,10 @@
 // master, each request frame carried as a token-passing PDU.
 #pragma once
 
+#include <sys/socket.h>
 #include <chrono>
 #include <cstddef>
+
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -38,7 +40,10 @@ struct HartIpOptions {
 /// the timer), the link reconnects and initiates a new session once, transparently. A request
 /// already on its way when the connection closes is reported, not repeated, since the device may
 /// have carried it out. Over UDP an unanswered request is sent again with the same sequence
-/// number, so a device may see it twice when only its answer was lost.
+/// number, so a device may see it twice when only its answer was lost. Over UDP the session
+/// continues with the address and port the server answered the session initiate from (some
+/// servers answer from a new port per session); datagrams from any other address or port are
+/// ignored.
 ///
 /// Every failure is a LinkError whose text starts with the endpoint ("hart-ip://host:port").
 /// Safe to share between threads; transactions run one at a time.
@@ -86,6 +91,8 @@ class HartIpLink : public Link {
 
   Exchanged Exchange(const ip::Message& request, int tries);
   bool Send(std::span<const std::uint8_t> bytes);
+  /// Over UDP: whether a datagram from `source` may be an answer.
+  bool FromServer(const sockaddr_storage& source) const;
   Received Receive(std::chrono::steady_clock::time_point deadline, ip::Message& message);
   Received ReceiveStream(std::chrono::steady_clock::time_point deadline, ip::Message& message);
   Received ReceiveDatagram(std::chrono::steady_clock::time_point deadline, ip::Message& message);
@@ -108,6 +115,14 @@ class HartIpLink : public Link {
   std::optional<std::chrono::milliseconds> granted_;
   std::chrono::steady_clock::time_point last_activity_{};
   std::size_t sessions_opened_ = 0;
+  /// UDP: where session initiates go (the address given), where the session's other requests
+  /// go (where the initiate was answered from), and where the last datagram taken came from.
+  sockaddr_storage server_{};
+  sockaddr_storage peer_{};
+  sockaddr_storage last_source_{};
+  socklen_t address_length_ = 0;
+  /// While a session initiate waits for its answer: the server's host may answer from any port.
+  bool initiating_ = false;
 };
 
 }  // namespace hart

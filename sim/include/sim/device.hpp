@@ -58,7 +58,22 @@ using StateKeeper = std::function<void(const DeviceState&)>;
 
 inline constexpr std::uint8_t kManufacturerId = 0x6A;
 inline constexpr std::uint8_t kDeviceType = 0xB4;
-inline constexpr std::uint32_t kDeviceId = 0x0C5A31;
+inline constexpr std::uint32_t kDeviceId = kFactoryDeviceId;
+
+/// How the device answers requests that take it a while (resets, zero-point adjustment,
+/// self-test, restoring the factory calibration). Off by default: such requests finish at once.
+struct BusySimulation {
+  /// The share of such requests answered "busy" (32) and not carried out, 0 to 1.
+  double busy_rate = 0;
+  /// Above zero, an accepted request runs this long as a delayed response: "initiated" (33) at
+  /// once, "running" (34) to the same request from the same master until the time is up, then
+  /// the result. A delayed response that no one collects within ten times this long is dropped
+  /// and the next repeat hears "dead" (35). Other requests that change the device meanwhile are
+  /// answered busy; reads are answered.
+  std::chrono::milliseconds delayed{0};
+  /// Seeds the choice of busy answers: the same seed gives the same answers.
+  std::uint32_t seed = 1;
+};
 
 /// One simulated flowmeter. Safe to share between threads; requests are answered one at a time.
 class Corvane80 {
@@ -75,10 +90,13 @@ class Corvane80 {
   /// error" (6), as a device whose memory refused the write.
   std::optional<std::vector<std::uint8_t>> HandleFrame(std::span<const std::uint8_t> request);
 
+  /// Applies from the next request on.
+  void SetBusySimulation(const BusySimulation& busy);
+
   /// The state to save, with totals and operating hours brought up to the clock's time.
   DeviceState State();
 
-  hart::LongAddress Address() const { return {kManufacturerId, kDeviceType, kDeviceId}; }
+  hart::LongAddress Address() const;
 
  private:
   struct Reply;
@@ -89,6 +107,11 @@ class Corvane80 {
   };
 
   void Update();
+  /// Whether the request starts something that takes the device a while.
+  static bool TakesAWhile(const hart::Frame& request);
+  /// The busy or delayed-response answer to `request`, when it gets one instead of being
+  /// carried out now.
+  std::optional<std::uint8_t> BusyAnswer(const hart::Frame& request, bool may_change);
   /// The process as the tube sees it now; `noisy` adds the measuring noise the values show.
   Process ProcessNow(double now, bool noisy);
   /// Lets `dt` seconds pass for the totalizers and the operating hours, at the noise-free flow,
@@ -99,6 +122,12 @@ class Corvane80 {
   /// What a restart does: the lock closes, simulations end, both masters see a cold start.
   void Restart();
   Reply Dispatch(const hart::Frame& request);
+  /// What commands 0 and 11 answer.
+  std::vector<std::uint8_t> Identity() const;
+  /// What command 14 answers.
+  std::vector<std::uint8_t> SensorInfo() const;
+  /// A parameter-table command (174 to 181) with its number and sub-index in `data`.
+  Reply TableAccess(std::uint8_t command, std::span<const std::uint8_t> data);
   Reply ReadParameter(int table, int sub_index, std::span<const std::uint8_t> data);
   Reply WriteParameter(int table, int sub_index, std::span<const std::uint8_t> data);
   std::uint8_t DeviceStatus(bool cold_start);
@@ -139,6 +168,14 @@ class Corvane80 {
   double last_update_ = 0;
   std::mt19937 noise_;
   Process process_;
+  BusySimulation busy_;
+  std::mt19937 busy_random_{1};
+  /// The request running as a delayed response, and when it began.
+  struct Delayed {
+    hart::Frame request;
+    double started = 0;
+  };
+  std::optional<Delayed> delayed_;
   /// Per master (primary, secondary): the cold-start bit is still to be reported.
   bool cold_start_[2] = {true, true};
 };

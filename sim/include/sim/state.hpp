@@ -5,7 +5,7 @@
 // File format (UTF-8 JSON):
 //   { "format": "corvane80-sim-state", "version": 1,
 //     "identity": { "tag", "descriptor", "message", "date": "YYYY-MM-DD",
-//                   "final_assembly_number", "polling_address",
+//                   "final_assembly_number", "polling_address", "device_id" (optional),
 //                   "secondary_variable_code", "tertiary_variable_code", "fourth_variable_code" },
 //     "parameters": { NAME: number or text, ... },
 //     "totalizers": { "total1", "total2", "inventory1", "inventory2" },
@@ -63,6 +63,9 @@ class StateError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// The device id of a device as it leaves the factory.
+inline constexpr std::uint32_t kFactoryDeviceId = 0x0C5A31;
+
 /// A number (floats, enumerations, integers) or a text (ASCII parameters).
 using ParameterValue = std::variant<double, std::string>;
 
@@ -87,6 +90,8 @@ struct DeviceState {
   hart::Date date{};
   std::uint32_t final_assembly_number = 0;
   std::uint8_t polling_address = 0;
+  /// The low 24 bits of the long address; devices on one line differ in it.
+  std::uint32_t device_id = kFactoryDeviceId;
   std::uint8_t secondary_variable_code = 0;
   std::uint8_t tertiary_variable_code = 0;
   std::uint8_t fourth_variable_code = 0;
