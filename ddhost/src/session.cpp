@@ -76,14 +76,22 @@ std::optional<std::string> SectionForLanguage(std::string_view language) {
   return std::nullopt;
 }
 
-std::string RenderText(std::string_view text, std::string_view section) {
-  std::string out = LocalizeText(text, section);
+namespace {
+
+/// The description's emphasis marks are for hosts that draw; a terminal shows the plain text.
+std::string WithoutEmphasis(std::string out) {
   for (const char* marker : {".b.", ".e."}) {
     for (std::size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at)) {
       out.erase(at, 3);
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string RenderText(std::string_view text, std::string_view section) {
+  return WithoutEmphasis(LocalizeText(text, section));
 }
 
 ScriptedUi::ScriptedUi(std::vector<std::string> inputs) : inputs_(inputs.begin(), inputs.end()) {}
@@ -120,19 +128,20 @@ std::optional<std::string> TerminalUi::ReadAnswer() {
 }
 
 void TerminalUi::Show(const std::string& text) {
-  out_ << text << '\n' << Tr("Press Enter to continue, or type a and Enter to abort.") << ' ';
+  out_ << WithoutEmphasis(text) << '\n'
+       << Tr("Press Enter to continue, or type a and Enter to abort.") << ' ';
   ReadAnswer();
 }
 
 std::optional<std::string> TerminalUi::Prompt(const std::string& prompt,
                                               const std::string& variable) {
-  out_ << prompt << '\n'
+  out_ << WithoutEmphasis(prompt) << '\n'
        << Fill(Tr("{variable} (type a and Enter to abort):"), {{"variable", variable}}) << ' ';
   return ReadAnswer();
 }
 
 std::optional<std::string> TerminalUi::Ask(const Question& question) {
-  out_ << question.prompt << '\n'
+  out_ << WithoutEmphasis(question.prompt) << '\n'
        << Fill(Tr("{variable} (type a and Enter to abort):"), {{"variable", question.description}})
        << ' ';
   return ReadAnswer();

@@ -333,6 +333,19 @@ TEST(TerminalUi, ShowWaitsForEnterAndTakesAOrTheEndOfInputAsAnAbort) {
   }
 }
 
+// The description's emphasis marks do not reach the person at the terminal, in any dialogue.
+TEST(TerminalUi, DialoguesShowTextsWithoutEmphasisMarks) {
+  std::istringstream in("\n1\n");
+  std::ostringstream out;
+  TerminalUi ui(in, out);
+  ui.Show(".b.NOTE.e. - the loop is in manual");
+  ui.Prompt(".b.Value.e. in mA", "CURROUTPSIMVAL");
+  EXPECT_EQ(out.str().find(".b."), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find(".e."), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("NOTE - the loop is in manual\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Value in mA\n"), std::string::npos) << out.str();
+}
+
 TEST(TerminalUi, PromptReturnsTheLineElseNothingWithAnAbortRequest) {
   struct Case {
     const char* input;
