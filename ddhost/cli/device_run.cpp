@@ -18,6 +18,7 @@
 #include "device_profiles.hpp"
 #include "hart/frame.hpp"
 #include "hart/serial_link.hpp"
+#include "progress.hpp"
 
 namespace ddhost::cli {
 
@@ -61,8 +62,6 @@ SimulatedDevice::SimulatedDevice(fs::path file, bool keeps_state)
     : file_(std::move(file)), keeps_state_(keeps_state) {
   sim::DeviceState state;
   if (keeps_state_) {
-    std::error_code error;
-    if (!file_.parent_path().empty()) fs::create_directories(file_.parent_path(), error);
     try {
       // Held until the program ends: another program's saves would undo this one's writes.
       lock_ = sim::StateLock::Acquire(file_, kStateLockWait);
@@ -165,12 +164,27 @@ OpenedDevice OpenDevice(const GlobalOptions& globals, bool keeps_state) {
     auto device = std::make_shared<SimulatedDevice>(file, keeps_state);
     return OpenedDevice{device, device->polling_address()};
   };
-  if (uri.empty()) return simulated(DefaultSimStateFile());
+  if (uri.empty()) {
+    // ddhost's own state folder is made on first use, as programs make theirs.
+    const fs::path file = DefaultSimStateFile();
+    std::error_code error;
+    if (keeps_state) fs::create_directories(file.parent_path(), error);
+    return simulated(file);
+  }
   constexpr std::string_view kSim = "sim://";
   if (uri.rfind(kSim, 0) == 0) {
-    const std::string path = uri.substr(kSim.size());
+    const fs::path path = uri.substr(kSim.size());
     if (path.empty()) {
       throw InputError("--device sim:// needs the state file's path, e.g. sim:///tmp/cv80.json");
+    }
+    // A folder the user named is not made on a guess: a mistyped path would scatter folders.
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+      throw InputError("--device " + uri + ": the folder " + folder.string() +
+                       (fs::exists(folder, error) ? " is not a folder" : " does not exist") +
+                       "; create it first (mkdir -p " + folder.string() +
+                       ") or name a state file in an existing folder");
     }
     return simulated(path);
   }
@@ -376,7 +390,21 @@ void OpenDeviceRun(DeviceRun& run, const GlobalOptions& globals, bool keeps_stat
   run.session->SetProfile(ProfileFor(run.component.prefix));
   ConcealSecrets(run.host.Context().methods, run.session->profile());
   const DescriptionIdentity identity = IdentityOfDescription(run.host, run.component.info);
-  run.session->Connect(opened.polling_address, &identity);
+  // On a serial line each silent address costs a reply timeout: the person sees where it is.
+  TerminalProgress progress;
+  if (progress.active()) {
+    run.session->OnScanAddress([&progress](std::uint8_t address) {
+      progress.Status("ddhost: looking for the device at polling address " +
+                      std::to_string(address) + " of 0 to 15 ...");
+    });
+  }
+  try {
+    run.session->Connect(opened.polling_address, &identity);
+  } catch (...) {
+    run.session->OnScanAddress(nullptr);
+    throw;
+  }
+  run.session->OnScanAddress(nullptr);
 }
 
 void DeviceRun::SaveOffline() {

@@ -15,6 +15,7 @@
 #include "commands.hpp"
 #include "ddc/data_model.hpp"
 #include "ddc/module.hpp"
+#include "ddhost/describe.hpp"
 #include "ddhost/device.hpp"
 #include "ddhost/host.hpp"
 #include "ddhost/values.hpp"
@@ -133,5 +134,16 @@ void PrintNotes(const Host& host);
 
 /// A device error on stderr; the exit status for it.
 int ReportDeviceError(const DeviceError& e);
+
+/// What `read` prints for a read: the JSON document, and the lines for people.
+struct ReadOutput {
+  Json doc;
+  std::vector<std::string> lines;
+};
+ReadOutput FormatRead(DeviceRun& run, const std::vector<std::string>& names,
+                      const ReadReport& report, const std::string& section);
+
+/// Tells on stderr what could not be read; exit 1 when anything could not.
+int FinishRead(const Host& host, const ReadReport& report);
 
 }  // namespace ddhost::cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -149,6 +150,10 @@ class DeviceSession {
   /// needs them.
   void Connect(std::optional<std::uint8_t> polling_address = std::nullopt,
                const DescriptionIdentity* expected = nullptr);
+  /// Told each polling address before Connect's scan asks it (not when the address was given).
+  void OnScanAddress(std::function<void(std::uint8_t address)> observer) {
+    scan_observer_ = std::move(observer);
+  }
 
   /// Reads the named variables; one reply fills every variable it carries, and a value already
   /// fetched in this run is not asked for again unless `again`. Runs the post-read actions of the
@@ -283,6 +288,7 @@ class DeviceSession {
   /// Why the last reply could not be used, when a device answered but not usably.
   std::optional<std::string> unusable_reply_;
   std::uint8_t polling_address_ = 0;
+  std::function<void(std::uint8_t)> scan_observer_;
   bool offline_ = false;
 };
 
