@@ -280,7 +280,8 @@ int main(int argc, char** argv) {
   simulate_args.listen_given = listen_option->count() > 0;
   if (*help) {
     if (help_topic.empty()) {
-      std::cout << app.help();
+      // app.help() would give the help of the chosen subcommand, help itself.
+      std::cout << app.get_formatter()->make_help(&app, "ddhost", CLI::AppFormatMode::Normal);
       return kExitOk;
     }
     for (const CLI::App* command : app.get_subcommands({})) {
