@@ -65,6 +65,7 @@ SimulatedDevice::SimulatedDevice(fs::path file, bool keeps_state)
     try {
       // Held until the program ends: another program's saves would undo this one's writes.
       lock_ = sim::StateLock::Acquire(file_, kStateLockWait);
+      release_lock_.emplace([this] { lock_.reset(); });
     } catch (const sim::StateError& e) {
       throw DeviceError(e.what());
     }

@@ -23,6 +23,7 @@
 #include "hart/link.hpp"
 #include "sim/device.hpp"
 #include "sim/state.hpp"
+#include "stop_signals.hpp"
 
 namespace ddhost::cli {
 
@@ -63,6 +64,8 @@ class SimulatedDevice final : public hart::Link {
   std::filesystem::path file_;
   bool keeps_state_;
   std::optional<sim::StateLock> lock_;
+  /// Removes the lock file also when a signal ends the program; gone before `lock_` is.
+  std::optional<ReleaseAtSignalledEnd> release_lock_;
   std::shared_ptr<sim::Corvane80> device_;
   std::unique_ptr<sim::DeviceLink> link_;
   std::string keep_failure_;

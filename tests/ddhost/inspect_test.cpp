@@ -172,6 +172,13 @@ TEST_F(Inspect, WatchWritesOneLinePerSampleAwayFromATerminal) {
   EXPECT_EQ(sample["values"]["tag"]["value"], "CV80");
   EXPECT_TRUE(sample["time"].is_string());
 
+  // A reader that goes away ends the watch by SIGPIPE; the device's lock file goes all the same.
+  const Result piped = RunCommandLine(
+      Quoted(kDdhost) + " read --watch 0.1 tag --device " + Quoted(device_) + " | head -n 2",
+      dir_ / "stderr");
+  EXPECT_EQ(Lines(piped.out).size(), 2u) << piped.out;
+  EXPECT_FALSE(fs::exists(dir_ / "device.json.lock"));
+
   for (const char* seconds : {"0", "-1", "3601"}) {
     Result bad = Run({"read", "--watch", seconds, "tag", "--device", device_});
     EXPECT_EQ(bad.status, 2) << seconds;

@@ -168,8 +168,9 @@ TEST_P(Links, EveryDeviceCommandWorksOverTheLink) {
 
 // A scan costs a reply timeout per silent address on a slow link: on a terminal it names the
 // address it asks, and the line is gone once the device answered; redirected it says nothing.
-TEST_P(Links, TheScanNamesEachAddressOnATerminalOnly) {
-  if (std::string(GetParam().name) != "tcp") GTEST_SKIP() << "one link shows it";
+class LinkScan : public Links {};
+
+TEST_P(LinkScan, TheScanNamesEachAddressOnATerminalOnly) {
   std::vector<std::string> serve = GetParam().serve;
   serve.insert(serve.end(), {"--device", "sim://" + (dir_ / "device.json").string()});
   Simulator simulator(serve, dir_ / "simulate.log");
@@ -190,6 +191,13 @@ TEST_P(Links, TheScanNamesEachAddressOnATerminalOnly) {
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.err, "");
 }
+
+// One link shows it; the scan is the same over every link.
+INSTANTIATE_TEST_SUITE_P(Tcp, LinkScan,
+                         ::testing::Values(Transport{"tcp", {"--listen", "127.0.0.1:0"}}),
+                         [](const ::testing::TestParamInfo<Transport>& info) {
+                           return info.param.name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Transports, Links,
                          ::testing::Values(Transport{"tcp", {"--listen", "127.0.0.1:0"}},
