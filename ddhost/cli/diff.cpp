@@ -25,7 +25,9 @@ constexpr int kDiffer = 1;
 constexpr int kTrouble = 2;
 
 struct DiffArgs {
-  std::vector<std::string> files;
+  std::string first;
+  /// Empty: the first file is compared with the device.
+  std::string second;
   /// Also the values that change by themselves (measured values, totals).
   bool all = false;
 };
@@ -121,11 +123,11 @@ std::map<std::string, ShownSide> ShowFile(const GlobalOptions& globals, const Si
 
 int RunDiff(const GlobalOptions& globals, const DiffArgs& args) {
   const std::string section = *SectionForLanguage(globals.lang);
-  Side first = FileSide(args.files.front());
+  Side first = FileSide(args.first);
   Side second;
   std::map<std::string, ShownSide> second_shown;
   DeviceRun run;
-  const bool against_device = args.files.size() == 1;
+  const bool against_device = args.second.empty();
   if (against_device) {
     OpenDeviceRun(run, globals);
     second.title = globals.offline ? globals.config : "the device";
@@ -153,7 +155,7 @@ int RunDiff(const GlobalOptions& globals, const DiffArgs& args) {
       }
     }
   } else {
-    second = FileSide(args.files.back());
+    second = FileSide(args.second);
   }
 
   // Every name of either side once, the first side's order first.
@@ -223,11 +225,11 @@ void AddDiffCommand(CLI::App& app, const GlobalOptions& globals, CommandRunner& 
       "List the values that differ between two configuration files, or between a configuration "
       "file and the device, by label and name with units; exit 0 when none differ, 1 when some "
       "do, 2 on trouble");
-  diff->add_option("FILE", args->files,
-                   "A configuration file that ddhost upload wrote; with one file it is compared "
-                   "with the device (or the --offline --config file)")
-      ->required()
-      ->expected(1, 2);
+  diff->add_option("FILE", args->first,
+                   "A configuration file that ddhost upload wrote; alone it is compared with the "
+                   "device (or the --offline --config file)")
+      ->required();
+  diff->add_option("OTHER", args->second, "A second configuration file to compare it with");
   diff->add_flag("--all", args->all,
                  "Also compare the values that change by themselves (measured values, totals), "
                  "which differ at every look");
