@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -208,11 +209,27 @@ void Modify(const fs::path& file, Change change) {
   }
   fs::path lock_path = file;
   lock_path += ".lock";
-  detail::UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-  if (!lock) CannotWrite(file, errno);
-  while (::flock(lock.Get(), LOCK_EX) != 0) {
-    if (errno != EINTR) CannotWrite(file, errno);
+  detail::UniqueFd lock;
+  for (;;) {
+    lock = detail::UniqueFd(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!lock) CannotWrite(file, errno);
+    while (::flock(lock.Get(), LOCK_EX) != 0) {
+      if (errno != EINTR) CannotWrite(file, errno);
+    }
+    // The holder before us removed the file as it let go: a lock on that file keeps nobody
+    // out, so it counts only while the path still names it.
+    struct stat locked {};
+    struct stat named {};
+    if (::fstat(lock.Get(), &locked) == 0 && ::stat(lock_path.c_str(), &named) == 0 &&
+        locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+      break;
+    }
   }
+  // Removed while still held (destroyed before `lock`), so that no lock file stays behind.
+  struct RemoveOnExit {
+    const fs::path& path;
+    ~RemoveOnExit() { ::unlink(path.c_str()); }
+  } remove_lock{lock_path};
   // Read again under the lock: another process may have changed the file since we last looked.
   const Contents before = Load(file);
   Contents after = before;

@@ -69,16 +69,23 @@ void ApplyValues(Host& host, const std::vector<NamedValue>& values) {
   }
 }
 
-std::vector<std::int32_t> PluralKinds(const std::vector<std::string>& words) {
+std::vector<std::int32_t> KindsOf(const std::vector<std::string>& words) {
   std::vector<std::int32_t> kinds;
   for (const std::string& word : words) {
-    std::optional<std::int32_t> kind = KindFromPlural(word);
+    std::optional<std::int32_t> kind = KindFromWord(word);
     if (!kind) {
-      throw InputError("unknown kind \"" + word + "\"; use one of: " + PluralKindWords());
+      throw InputError("unknown kind \"" + word + "\"; use one of: " + KindWords());
     }
     kinds.push_back(*kind);
   }
   return kinds;
+}
+
+std::string SingularWord(std::int32_t kind) {
+  for (const KindName& k : kKindNames) {
+    if (k.kind == kind) return std::string(k.singular);
+  }
+  return "item";
 }
 
 std::string Dump(const Json& doc) {
@@ -218,15 +225,6 @@ std::string PlainValue(const std::string& name, const HostVariableItem& variable
   return ShownValue(variable, variable.CurrentValue());
 }
 
-/// Tells what could not be read; exit 1 when anything could not.
-int FinishRead(const Host& host, const ReadReport& report) {
-  for (const auto& [name, why] : report.failed) {
-    std::cerr << "ddhost: " << name << " was not read: " << why << '\n';
-  }
-  PrintNotes(host);
-  return report.failed.empty() ? kExitOk : kExitDevice;
-}
-
 }  // namespace
 
 std::optional<fs::path> StateFolder() {
@@ -247,60 +245,74 @@ fs::path DefaultSimStateFile() {
   return *folder / "sim-state.json";
 }
 
+int FinishRead(const Host& host, const ReadReport& report) {
+  for (const auto& [name, why] : report.failed) {
+    std::cerr << "ddhost: " << name << " was not read: " << why << '\n';
+  }
+  PrintNotes(host);
+  return report.failed.empty() ? kExitOk : kExitDevice;
+}
+
+ReadOutput FormatRead(DeviceRun& run, const std::vector<std::string>& names,
+                      const ReadReport& report, const std::string& section) {
+  ReadOutput out;
+  out.doc = Json::object();
+  for (const std::string& name : names) {
+    if (out.doc.contains(name)) continue;
+    Ref<HostVariableItem> variable =
+        run.host.Find(name, ddc::kVariableKind)->As<HostVariableItem>();
+    const bool valid =
+        std::find(report.invalid.begin(), report.invalid.end(), name) == report.invalid.end();
+    const bool read =
+        std::find(report.read.begin(), report.read.end(), name) != report.read.end() ||
+        std::find(report.host_held.begin(), report.host_held.end(), name) != report.host_held.end();
+    // JSON keeps the English texts that scripts match; people read their own language.
+    std::optional<std::string> enum_text =
+        read ? EnglishValueText(*variable, variable->CurrentValue()) : std::nullopt;
+    std::optional<std::string> shown_text =
+        read ? EnumerationValueText(*variable, variable->CurrentValue(), section) : std::nullopt;
+    std::optional<std::string> unit;
+    std::string shown_unit;
+    if (variable->unit()) {
+      std::string u = LocalizeText(*variable->unit(), "en");
+      if (!u.empty()) unit = u;
+      shown_unit = RenderText(*variable->unit(), section);
+    }
+    const bool secret = run.host.Context().secrets.IsSecret(name);
+    if (secret) enum_text = shown_text = std::nullopt;
+    out.doc[name] = {{"value", !read    ? Json(nullptr)
+                               : secret ? Json(std::string(kConcealed))
+                                        : VariantJson(variable->CurrentValue())},
+                     {"text", enum_text ? Json(*enum_text) : Json(nullptr)},
+                     {"unit", unit ? Json(*unit) : Json(nullptr)},
+                     {"valid", valid}};
+    // The device's value stays exact; the shown scale is added beside it.
+    if (read && ScalingOf(*variable) != 1.0 && variable->CurrentValue().is_number()) {
+      out.doc[name]["scaled"] = Scaled(*variable, variable->CurrentValue().to_number());
+    }
+    if (!valid) {
+      out.lines.push_back(name + ": not valid in the device's current configuration");
+    } else if (read) {
+      out.lines.push_back(name + " = " + PlainValue(name, *variable, run.host.Context().secrets) +
+                          (shown_unit.empty() ? "" : " " + shown_unit) +
+                          (shown_text && !shown_text->empty() ? " (" + *shown_text + ")" : ""));
+    }
+  }
+  return out;
+}
+
 int RunRead(const GlobalOptions& globals, const ReadArgs& args) {
+  if (args.watch_seconds) return RunReadWatch(globals, args);
   const std::string section = *SectionForLanguage(globals.lang);
   DeviceRun run;
   try {
     OpenDeviceRun(run, globals);
     ReadReport report = run.session->Read(args.names);
-    Json doc = Json::object();
-    std::string text;
-    for (const std::string& name : args.names) {
-      if (doc.contains(name)) continue;
-      Ref<HostVariableItem> variable =
-          run.host.Find(name, ddc::kVariableKind)->As<HostVariableItem>();
-      const bool valid =
-          std::find(report.invalid.begin(), report.invalid.end(), name) == report.invalid.end();
-      const bool read =
-          std::find(report.read.begin(), report.read.end(), name) != report.read.end() ||
-          std::find(report.host_held.begin(), report.host_held.end(), name) !=
-              report.host_held.end();
-      // JSON keeps the English texts that scripts match; people read their own language.
-      std::optional<std::string> enum_text =
-          read ? EnglishValueText(*variable, variable->CurrentValue()) : std::nullopt;
-      std::optional<std::string> shown_text =
-          read ? EnumerationValueText(*variable, variable->CurrentValue(), section) : std::nullopt;
-      std::optional<std::string> unit;
-      std::string shown_unit;
-      if (variable->unit()) {
-        std::string u = LocalizeText(*variable->unit(), "en");
-        if (!u.empty()) unit = u;
-        shown_unit = RenderText(*variable->unit(), section);
-      }
-      const bool secret = run.host.Context().secrets.IsSecret(name);
-      if (secret) enum_text = shown_text = std::nullopt;
-      doc[name] = {{"value", !read    ? Json(nullptr)
-                             : secret ? Json(std::string(kConcealed))
-                                      : VariantJson(variable->CurrentValue())},
-                   {"text", enum_text ? Json(*enum_text) : Json(nullptr)},
-                   {"unit", unit ? Json(*unit) : Json(nullptr)},
-                   {"valid", valid}};
-      // The device's value stays exact; the shown scale is added beside it.
-      if (read && ScalingOf(*variable) != 1.0 && variable->CurrentValue().is_number()) {
-        doc[name]["scaled"] = Scaled(*variable, variable->CurrentValue().to_number());
-      }
-      if (!valid) {
-        text += name + ": not valid in the device's current configuration\n";
-      } else if (read) {
-        text += name + " = " + PlainValue(name, *variable, run.host.Context().secrets) +
-                (shown_unit.empty() ? "" : " " + shown_unit) +
-                (shown_text && !shown_text->empty() ? " (" + *shown_text + ")" : "") + "\n";
-      }
-    }
+    const ReadOutput out = FormatRead(run, args.names, report, section);
     if (args.json) {
-      std::cout << Dump(doc) << '\n';
+      std::cout << Dump(out.doc) << '\n';
     } else {
-      std::cout << text;
+      for (const std::string& line : out.lines) std::cout << line << '\n';
     }
     return FinishRead(run.host, report);
   } catch (const DeviceError& e) {
@@ -507,7 +519,7 @@ int RunInfo(const GlobalOptions& globals, bool json) {
 }
 
 int RunItems(const GlobalOptions& globals, const std::vector<std::string>& words, bool json) {
-  std::vector<std::int32_t> kinds = PluralKinds(words);
+  std::vector<std::int32_t> kinds = KindsOf(words);
   Component component;
   Host host;
   component = LoadComponent(globals, true);
@@ -531,7 +543,7 @@ int RunItems(const GlobalOptions& globals, const std::vector<std::string>& words
 
 int RunDescribe(const GlobalOptions& globals, const DescribeArgs& args) {
   DescribeOptions options;
-  options.kinds = PluralKinds(args.kinds);
+  options.kinds = KindsOf(args.kinds);
   options.names = args.names;
   options.values = GatherValues(args.values);
   Component component;
@@ -587,9 +599,9 @@ int RunMenu(const GlobalOptions& globals, const MenuArgs& args) {
 }
 
 int RunTrace(const GlobalOptions& globals, const TraceArgs& args) {
-  std::optional<std::int32_t> kind = KindFromSingular(args.kind);
+  std::optional<std::int32_t> kind = KindFromWord(args.kind);
   if (!kind) {
-    throw InputError("unknown kind \"" + args.kind + "\"; use one of: " + SingularKindWords());
+    throw InputError("unknown kind \"" + args.kind + "\"; use one of: " + KindWords());
   }
   const std::map<std::string, Op> ops = {
       {"attrs", Op::Attrs}, {"validity", Op::Validity}, {"body", Op::Body}};
@@ -598,7 +610,7 @@ int RunTrace(const GlobalOptions& globals, const TraceArgs& args) {
     throw InputError("unknown --op \"" + args.op + "\"; use one of: attrs validity body");
   }
   if (OperationName(*kind, op->second).empty()) {
-    throw InputError("--op " + args.op + " does not apply to a " + args.kind + "; " +
+    throw InputError("--op " + args.op + " does not apply to a " + SingularWord(*kind) + "; " +
                      (op->second == Op::Body ? "only methods have a body"
                                              : "only variables and methods have a validity"));
   }
@@ -616,6 +628,10 @@ int RunTrace(const GlobalOptions& globals, const TraceArgs& args) {
   component = LoadComponent(globals, true);
   ConcealSecrets(session, ProfileFor(component.prefix));
   AttachComponent(host, component);
+  if (!host.Find(args.name, *kind)) {
+    throw InputError("no " + SingularWord(*kind) + " is named \"" + args.name +
+                     "\"; list the names with: ddhost items --kind " + SingularWord(*kind));
+  }
   ApplyValues(host, values);
   TraceResult result = host.Trace(*kind, op->second, args.name);
   for (const std::string& line : result.lines) std::cout << line << '\n';
@@ -633,7 +649,8 @@ int RunRegister(const GlobalOptions& globals) {
   std::shared_ptr<ddc::Module> module = LoadModule(globals);
   ddc::ComponentRegistry registry;
   CheckRegistryWritable(registry.File());
-  registry.Classes();  // a malformed registry is reported before the module touches it
+  // Read first: a malformed registry is reported before the module touches it.
+  const std::vector<ddc::ClassRegistration> before = ClassesOf(registry, module->Path());
   module->RegisterServer();
   std::vector<ddc::ClassRegistration> classes = ClassesOf(registry, module->Path());
   if (classes.empty()) {
@@ -642,8 +659,8 @@ int RunRegister(const GlobalOptions& globals) {
               << '\n';
     return kExitDevice;
   }
-  std::cout << "registered " << module->Path().string() << " in " << registry.File().string()
-            << ":\n";
+  std::cout << (classes == before ? "already registered: " : "registered ")
+            << module->Path().string() << " in " << registry.File().string() << ":\n";
   for (const ddc::ClassRegistration& c : classes) {
     std::cout << "  " << c.progid << " " << c.clsid << '\n';
   }
@@ -686,6 +703,11 @@ int RunList(bool json) {
   if (json) {
     std::cout << Dump(list) << '\n';
     return kExitOk;
+  }
+  if (list.empty()) {
+    // On stderr: the listing itself stays empty for scripts that count its lines.
+    std::cerr << "ddhost: no component is registered in " << registry.File().string()
+              << "; enter one with: ddhost register [--module PATH]\n";
   }
   for (const Json& c : list) {
     std::cout << c["progid"].get<std::string>() << "  " << c["clsid"].get<std::string>() << "  "

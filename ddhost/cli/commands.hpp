@@ -3,9 +3,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace ddhost::cli {
 
@@ -69,6 +74,8 @@ struct TraceArgs {
 struct ReadArgs {
   std::vector<std::string> names;
   bool json = false;
+  /// --watch: read again every so many seconds until stopped.
+  std::optional<double> watch_seconds;
 };
 
 struct WriteArgs {
@@ -84,13 +91,18 @@ struct RunArgs {
 };
 
 struct UploadArgs {
+  /// A file, or "-" for standard output.
   std::string output;
+  /// "json" (what download takes back) or "csv".
+  std::string format = "json";
 };
 
 struct DownloadArgs {
   std::string file;
   bool dry_run = false;
   bool yes = false;
+  /// Leave the values that already agree out of the report.
+  bool changes_only = false;
 };
 
 struct SimulateArgs {
@@ -150,5 +162,14 @@ int RunList(bool json);
 int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args);
 /// ddhost without a subcommand: identity, decoded status, measured values and the top menus.
 int RunOverview(const GlobalOptions& globals);
+/// read --watch: the values read again and again until a stop signal.
+int RunReadWatch(const GlobalOptions& globals, const ReadArgs& args);
+
+/// What main runs for a command that a file of its own adds: set by the command's parser
+/// callback when the command was given; empty otherwise.
+using CommandRunner = std::function<int()>;
+/// ddhost diff: the values that differ between two configurations, or a configuration and the
+/// device. `globals` is read only when the command runs.
+void AddDiffCommand(CLI::App& app, const GlobalOptions& globals, CommandRunner& chosen);
 
 }  // namespace ddhost::cli

@@ -20,6 +20,7 @@
 #include "hart/frame.hpp"
 #include "hart/serial_link.hpp"
 #include "hart/status.hpp"
+#include "progress.hpp"
 
 namespace ddhost::cli {
 
@@ -64,11 +65,10 @@ SimulatedDevice::SimulatedDevice(fs::path file, bool keeps_state,
     : file_(std::move(file)), keeps_state_(keeps_state) {
   sim::DeviceState state;
   if (keeps_state_) {
-    std::error_code error;
-    if (!file_.parent_path().empty()) fs::create_directories(file_.parent_path(), error);
     try {
       // Held until the program ends: another program's saves would undo this one's writes.
       lock_ = sim::StateLock::Acquire(file_, kStateLockWait);
+      release_lock_.emplace([this] { lock_.reset(); });
     } catch (const sim::StateError& e) {
       throw DeviceError(e.what());
     }
@@ -205,7 +205,24 @@ SimAddress ParseSimAddress(const std::string& uri) {
     throw InputError("--device " + uri + " needs the state file's path, e.g. sim:///tmp/cv80.json");
   }
   out.file = rest;
+  // A folder the user named is not made on a guess: a mistyped path would scatter folders.
+  const fs::path folder = out.file.parent_path().empty() ? fs::path(".") : out.file.parent_path();
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) {
+    throw InputError("--device " + uri + ": the folder " + folder.string() +
+                     (fs::exists(folder, error) ? " is not a folder" : " does not exist") +
+                     "; create it first (mkdir -p " + folder.string() +
+                     ") or name a state file in an existing folder");
+  }
   return out;
+}
+
+SimAddress DefaultSimAddress(bool create) {
+  // ddhost's own state folder is made on first use, as programs make theirs.
+  SimAddress address{DefaultSimStateFile(), std::nullopt};
+  std::error_code error;
+  if (create) fs::create_directories(address.file.parent_path(), error);
+  return address;
 }
 
 Component LoadComponent(const GlobalOptions& globals, bool with_data_model) {
@@ -271,7 +288,7 @@ OpenedDevice OpenDevice(const GlobalOptions& globals, bool keeps_state) {
     if (address.busy) device->SetBusySimulation(*address.busy);
     return OpenedDevice{device, device->polling_address()};
   };
-  if (uri.empty()) return simulated(SimAddress{DefaultSimStateFile(), std::nullopt});
+  if (uri.empty()) return simulated(DefaultSimAddress(keeps_state));
   if (uri.rfind("sim://", 0) == 0) return simulated(ParseSimAddress(uri));
   // A link that fails to open is the device's problem (exit 1), not the command line's.
   auto open = [&](auto make) -> OpenedDevice {
@@ -477,11 +494,25 @@ void OpenDeviceRun(DeviceRun& run, const GlobalOptions& globals, bool keeps_stat
   run.session->master().SetBusyPolicy(hart::BusyPolicy{globals.busy_retries});
   run.session->master().SetBusyObserver(BusyProgress());
   const DescriptionIdentity identity = IdentityOfDescription(run.host, run.component.info);
-  if (!globals.tag.empty()) {
-    run.session->ConnectByTag(globals.tag, &identity);
-  } else {
-    run.session->Connect(opened.polling_address, &identity);
+  // On a serial line each silent address costs a reply timeout: the person sees where it is.
+  TerminalProgress progress;
+  if (progress.active()) {
+    run.session->OnScanAddress([&progress](std::uint8_t address) {
+      progress.Status("ddhost: looking for the device at polling address " +
+                      std::to_string(address) + " of 0 to 15 ...");
+    });
   }
+  try {
+    if (!globals.tag.empty()) {
+      run.session->ConnectByTag(globals.tag, &identity);
+    } else {
+      run.session->Connect(opened.polling_address, &identity);
+    }
+  } catch (...) {
+    run.session->OnScanAddress(nullptr);
+    throw;
+  }
+  run.session->OnScanAddress(nullptr);
 }
 
 hart::BusyObserver BusyProgress() {

@@ -15,6 +15,7 @@
 #include "commands.hpp"
 #include "ddc/data_model.hpp"
 #include "ddc/module.hpp"
+#include "ddhost/describe.hpp"
 #include "ddhost/device.hpp"
 #include "ddhost/host.hpp"
 #include "ddhost/values.hpp"
@@ -23,6 +24,7 @@
 #include "hart/master.hpp"
 #include "sim/device.hpp"
 #include "sim/state.hpp"
+#include "stop_signals.hpp"
 
 namespace ddhost::cli {
 
@@ -70,6 +72,8 @@ class SimulatedDevice final : public hart::Link {
   std::filesystem::path file_;
   bool keeps_state_;
   std::optional<sim::StateLock> lock_;
+  /// Removes the lock file also when a signal ends the program; gone before `lock_` is.
+  std::optional<ReleaseAtSignalledEnd> release_lock_;
   std::shared_ptr<sim::Corvane80> device_;
   std::string keep_failure_;
   std::function<void(const std::string&)> on_keep_failure_;
@@ -97,6 +101,8 @@ struct SimAddress {
   std::optional<sim::BusySimulation> busy;
 };
 SimAddress ParseSimAddress(const std::string& uri);
+/// The built-in simulated device's state file; its folder, ddhost's own, is made when `create`.
+SimAddress DefaultSimAddress(bool create);
 
 /// A link to the device --device names, and where it answers when that is known.
 struct OpenedDevice {
@@ -166,5 +172,16 @@ void PrintNotes(const Host& host);
 
 /// A device error on stderr; the exit status for it.
 int ReportDeviceError(const DeviceError& e);
+
+/// What `read` prints for a read: the JSON document, and the lines for people.
+struct ReadOutput {
+  Json doc;
+  std::vector<std::string> lines;
+};
+ReadOutput FormatRead(DeviceRun& run, const std::vector<std::string>& names,
+                      const ReadReport& report, const std::string& section);
+
+/// Tells on stderr what could not be read; exit 1 when anything could not.
+int FinishRead(const Host& host, const ReadReport& report);
 
 }  // namespace ddhost::cli

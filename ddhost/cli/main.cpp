@@ -19,6 +19,19 @@ namespace {
 
 using namespace ddhost::cli;
 
+constexpr double kDefaultWatchSeconds = 2;
+
+/// CLI11's own messages, as every message of ddhost: "ddhost: " first, and where to read more.
+std::string ParserMessage(const CLI::App* app, const CLI::Error& error) {
+  std::string command;
+  for (const CLI::App* at = app; !at->get_subcommands().empty();) {
+    at = at->get_subcommands().front();
+    command += " " + at->get_name();
+  }
+  return "ddhost:" + (command.empty() ? std::string() : command + ":") + " " + error.what() +
+         "; see: ddhost help" + command + "\n";
+}
+
 void AddValueOptions(CLI::App* command, ValueOptions& values) {
   command->add_option("--set", values.sets, "Give a variable a current value (repeatable)")
       ->type_name("NAME=VALUE")
@@ -44,9 +57,12 @@ int main(int argc, char** argv) {
   // Messages quote what was given: a control character in it is shown, not obeyed.
   EscapedStream people_err(std::cerr);
   if (!ServiceAccessCodeUsable()) return kExitUsage;
+  // Named here: CLI11 would take the name from argv[0], a full path in every usage line.
   CLI::App app{
       "ddhost: the reference host for device-description components. Without a subcommand it "
-      "shows an overview of the device"};
+      "shows an overview of the device",
+      "ddhost"};
+  app.failure_message(ParserMessage);
   app.set_version_flag("--version", "ddhost " DDHOST_VERSION);
   app.require_subcommand(0, 1);
   // Global options may also follow the subcommand.
@@ -101,7 +117,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> item_kinds;
   bool items_json = false;
   CLI::App* items = app.add_subcommand("items", "List the registered items");
-  items->add_option("--kind", item_kinds, "Only items of this kind (repeatable)")
+  items
+      ->add_option("--kind", item_kinds,
+                   "Only items of this kind: variable, command, menu, method, relation, array or "
+                   "collection, singular or plural (repeatable)")
       ->type_name("KIND")
       ->allow_extra_args(false);
   items->add_flag("--json", items_json, "Print JSON");
@@ -110,7 +129,9 @@ int main(int argc, char** argv) {
   CLI::App* describe =
       app.add_subcommand("describe", "Print what the component answers about its items (JSON)");
   AddValueOptions(describe, describe_args.values);
-  describe->add_option("--kind", describe_args.kinds, "Only items of this kind (repeatable)")
+  describe
+      ->add_option("--kind", describe_args.kinds,
+                   "Only items of this kind, singular or plural, as for items (repeatable)")
       ->type_name("KIND")
       ->allow_extra_args(false);
   describe->add_option("--name", describe_args.names, "Only the item of this name (repeatable)")
@@ -131,10 +152,11 @@ int main(int argc, char** argv) {
   CLI::App* trace =
       app.add_subcommand("trace", "Print every host call the component makes in one request");
   trace
-      ->add_option("KIND", trace_args.kind,
-                   "variable command menu method relation array collection")
+      ->add_option(
+          "KIND", trace_args.kind,
+          "variable, command, menu, method, relation, array or collection (singular or plural)")
       ->required();
-  trace->add_option("NAME", trace_args.name, "The item's name, passed to the component as given")
+  trace->add_option("NAME", trace_args.name, "The item's name (ddhost items lists them)")
       ->required();
   trace->add_option("--op", trace_args.op, "attrs (default), validity or body")->type_name("OP");
   AddValueOptions(trace, trace_args.values);
@@ -147,8 +169,16 @@ int main(int argc, char** argv) {
 
   ReadArgs read_args;
   CLI::App* read = app.add_subcommand("read", "Read variables from the device");
-  read->add_option("NAME", read_args.names, "The variables to read")->required();
-  read->add_flag("--json", read_args.json, "Print JSON");
+  // Not required by the parser: a name may first have been taken as --watch's SECONDS.
+  read->add_option("NAME", read_args.names, "The variables to read");
+  read->add_flag("--json", read_args.json, "Print JSON (with --watch: one line per sample)");
+  std::string watch_seconds;
+  CLI::Option* watch_option =
+      read->add_option("--watch", watch_seconds,
+                       "Read again every SECONDS (default 2) until Ctrl-C; on a terminal the "
+                       "values are refreshed in place, elsewhere one line per sample")
+          ->expected(0, 1)
+          ->type_name("[SECONDS]");
 
   WriteArgs write_args;
   CLI::App* write = app.add_subcommand(
@@ -184,9 +214,16 @@ int main(int argc, char** argv) {
   UploadArgs upload_args;
   CLI::App* upload = app.add_subcommand(
       "upload", "Save the device's configuration (the upload menu's values) to a file");
-  upload->add_option("-o,--output", upload_args.output, "The configuration file to write")
+  upload
+      ->add_option("-o,--output", upload_args.output,
+                   "The configuration file to write; - writes it to standard output")
       ->type_name("FILE")
       ->required();
+  upload
+      ->add_option("--format", upload_args.format,
+                   "json (default: the file ddhost download takes back) or csv (one record per "
+                   "value: name, label, value, shown, unit, text; for spreadsheets)")
+      ->type_name("FORMAT");
 
   DownloadArgs download_args;
   CLI::App* download = app.add_subcommand(
@@ -194,6 +231,8 @@ int main(int argc, char** argv) {
   download->add_option("FILE", download_args.file, "A file that ddhost upload wrote")->required();
   download->add_flag("--dry-run", download_args.dry_run,
                      "Show what would be written; send nothing but reads");
+  download->add_flag("--changes-only", download_args.changes_only,
+                     "Leave the values that the device already holds out of the report");
   download->add_flag("--yes", download_args.yes,
                      "Confirm that the loop is out of automatic control when the download "
                      "changes a value that may move the loop current");
@@ -263,6 +302,14 @@ int main(int argc, char** argv) {
   CLI::App* list = app.add_subcommand("list", "List the installed classes");
   list->add_flag("--json", list_json, "Print JSON");
 
+  // Commands that live in files of their own set what runs when they are chosen.
+  CommandRunner chosen;
+  AddDiffCommand(app, globals, chosen);
+
+  std::string help_topic;
+  CLI::App* help = app.add_subcommand("help", "Show the help of ddhost or of one command");
+  help->add_option("COMMAND", help_topic, "The command to explain");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -272,6 +319,44 @@ int main(int argc, char** argv) {
   if (abort_option->count() > 0) trace_args.abort_at = abort_at;
   if (run_abort_option->count() > 0) run_args.abort_at = run_abort_at;
   simulate_args.listen_given = listen_option->count() > 0;
+  if (*help) {
+    if (help_topic.empty()) {
+      // app.help() would give the help of the chosen subcommand, help itself.
+      std::cout << app.get_formatter()->make_help(&app, "ddhost", CLI::AppFormatMode::Normal);
+      return kExitOk;
+    }
+    for (const CLI::App* command : app.get_subcommands({})) {
+      if (command->get_name() == help_topic) {
+        std::cout << command->help("ddhost");
+        return kExitOk;
+      }
+    }
+    std::cerr << "ddhost: help: no command is named \"" << help_topic
+              << "\"; ddhost help lists the commands\n";
+    return kExitUsage;
+  }
+  if (*read) {
+    if (watch_option->count() > 0) {
+      read_args.watch_seconds = kDefaultWatchSeconds;
+      if (!watch_seconds.empty()) {
+        double seconds = 0;
+        const char* first = watch_seconds.data();
+        const char* last = first + watch_seconds.size();
+        const auto [end, error] = std::from_chars(first, last, seconds);
+        if (error == std::errc() && end == last) {
+          read_args.watch_seconds = seconds;
+        } else {
+          // "read --watch tag": the word is the first name, not a number of seconds.
+          read_args.names.insert(read_args.names.begin(), watch_seconds);
+        }
+      }
+    }
+    if (read_args.names.empty()) {
+      std::cerr << "ddhost: read: give the variables to read, e.g. ddhost read tag "
+                   "MEASVARMASSFLOW; ddhost items --kind variable lists them\n";
+      return kExitUsage;
+    }
+  }
   if (polling_option->count() > 0) {
     // Read by hand: an empty word must not pass as address 0.
     int address = -1;
@@ -367,6 +452,7 @@ int main(int argc, char** argv) {
     if (*reg) return RunRegister(globals);
     if (*unreg) return RunUnregister(globals);
     if (*list) return RunList(list_json);
+    if (chosen) return chosen();
     return RunOverview(globals);
   } catch (const std::exception& e) {
     if (ddhost::IsUsersMistake(e)) {

@@ -1,5 +1,8 @@
 // ddhost simulate: the simulated device served to other programs, over HART-IP or a serial line.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +33,30 @@ HostPort ParseListen(const std::string& text) {
   });
   if (!out.port) out.port = hart::ip::kDefaultPort;
   return out;
+}
+
+/// Whether only this machine can reach `host`: the loopback addresses and "localhost".
+bool LoopbackOnly(const std::string& host) {
+  if (host == "localhost") return true;
+  in_addr v4{};
+  if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  return ::inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+/// Whether `host` stands for every address of the machine (0.0.0.0, ::), where no client can
+/// connect to it as written.
+bool AnyAddress(const std::string& host) {
+  in_addr v4{};
+  if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) return v4.s_addr == INADDR_ANY;
+  in6_addr v6{};
+  return ::inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_UNSPECIFIED(&v6);
+}
+
+std::string MachineName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "HOST";
+  return name;
 }
 
 /// Blocks SIGINT and SIGTERM in this thread and in every thread it starts, so that the servers'
@@ -70,14 +97,13 @@ std::vector<std::shared_ptr<SimulatedDevice>> OpenDevices(const GlobalOptions& g
                        " derives the state files from one --device; give --device once, or "
                        "leave out --devices and give --device for each device");
     }
-    const SimAddress first = globals.device.empty()
-                                 ? SimAddress{DefaultSimStateFile(), std::nullopt}
-                                 : ParseSimAddress(globals.device);
+    const SimAddress first =
+        globals.device.empty() ? DefaultSimAddress(true) : ParseSimAddress(globals.device);
     for (int n = 1; n <= args.devices; ++n) {
       addresses.push_back({NthStateFile(first.file, n), first.busy});
     }
   } else if (globals.devices.empty()) {
-    addresses.push_back({DefaultSimStateFile(), std::nullopt});
+    addresses.push_back(DefaultSimAddress(true));
   } else {
     for (const std::string& uri : globals.devices) addresses.push_back(ParseSimAddress(uri));
   }
@@ -181,7 +207,7 @@ int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args) {
                      ": give the longest inactivity timer granted in seconds, 1 to 3600");
   }
   const HostPort listen = ParseListen(args.listen);
-  auto log = [](const std::string& line) { std::cerr << "ddhost simulate: " << line << '\n'; };
+  auto log = [](const std::string& line) { std::cerr << "ddhost: simulate: " << line << '\n'; };
   std::vector<std::shared_ptr<SimulatedDevice>> devices = OpenDevices(globals, args);
   const bool busy_given = args.busy_rate > 0 || args.delayed_ms > 0;
   for (const auto& simulated : devices) {
@@ -219,7 +245,7 @@ int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args) {
     options.on_error = log;
     hart::SerialDeviceServer server(std::move(terminal.master), answer, options);
     server.Start();
-    std::cout << "ddhost simulate: " << who << " on serial://" << terminal.slave_path
+    std::cout << "ddhost: simulate: " << who << " on serial://" << terminal.slave_path
               << " until Ctrl-C" << std::endl;
     WaitForStop(stop);
     server.Stop();
@@ -262,15 +288,29 @@ int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args) {
       if (*listen.port != 0 || !tcp || !udp || attempt == kTries) throw InputError(e.what());
     }
   }
-  const bool bracket = listen.host.find(':') != std::string::npos;
-  const std::string base = "hart-ip://" + (bracket ? "[" + listen.host + "]" : listen.host) + ":" +
-                           std::to_string(tcp ? tcp_server->port() : udp_server->port());
-  std::cout << "ddhost simulate: " << who << " on "
+  const std::string port = std::to_string(tcp ? tcp_server->port() : udp_server->port());
+  auto uri = [&](const std::string& host) {
+    const bool bracket = host.find(':') != std::string::npos;
+    return "hart-ip://" + (bracket ? "[" + host + "]" : host) + ":" + port;
+  };
+  // A client cannot connect to "every address": it is told the loopback one of the same family.
+  const bool any = AnyAddress(listen.host);
+  const std::string base =
+      uri(any ? (listen.host.find(':') != std::string::npos ? "::1" : "127.0.0.1") : listen.host);
+  if (!LoopbackOnly(listen.host)) {
+    // The simulated device takes writes and method runs from anybody who reaches it.
+    std::cerr << "ddhost: warning: --listen " << listen.host
+              << " makes the simulated device reachable from other machines, without any "
+                 "access control; listen on 127.0.0.1 to keep it on this machine\n";
+  }
+  std::cout << "ddhost: simulate: " << who << " on "
             << (tcp && udp ? base + " and " + base + "?udp (TCP and UDP"
                 : tcp      ? base + " (TCP"
                            : base + "?udp (UDP")
             << ", at most " << args.sessions << " sessions" << (tcp && udp ? " each" : "") << ", "
-            << per_address << " per client address) until Ctrl-C" << std::endl;
+            << per_address << " per client address)"
+            << (any ? "; from other machines: " + uri(MachineName()) + (tcp ? "" : "?udp") : "")
+            << " until Ctrl-C" << std::endl;
   WaitForStop(stop);
   if (tcp_server) tcp_server->Stop();
   if (udp_server) udp_server->Stop();

@@ -8,9 +8,11 @@
 
 #include <cerrno>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <vector>
 
 namespace ddhost::cli {
 
@@ -24,6 +26,13 @@ volatile std::sig_atomic_t g_signal = 0;
 volatile std::sig_atomic_t g_second_ends = 0;
 
 struct sigaction g_previous[kCount];
+
+/// What EndAsSignalled releases before the program ends (ReleaseAtSignalledEnd); touched on the
+/// main thread only, never by a handler.
+std::vector<std::function<void()>*>& PendingReleases() {
+  static std::vector<std::function<void()>*> releases;
+  return releases;
+}
 
 void OnSignal(int signal) {
   if (g_signal == 0) {
@@ -87,6 +96,13 @@ void StopGuard::Forget() {
 void StopGuard::EndAsSignalled() {
   const int signal = g_signal;
   if (signal == 0) return;
+  // The latest hold first, as destructors would have released them.
+  std::vector<std::function<void()>*>& releases = PendingReleases();
+  while (!releases.empty()) {
+    std::function<void()>* release = releases.back();
+    releases.pop_back();
+    (*release)();
+  }
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
@@ -101,6 +117,16 @@ void StopGuard::EndAsSignalled() {
   raise(signal);
   // A signal whose default is to be ignored would come back here; end as it asked.
   std::_Exit(128 + signal);
+}
+
+ReleaseAtSignalledEnd::ReleaseAtSignalledEnd(std::function<void()> release)
+    : release_(std::move(release)) {
+  PendingReleases().push_back(&release_);
+}
+
+ReleaseAtSignalledEnd::~ReleaseAtSignalledEnd() {
+  std::vector<std::function<void()>*>& releases = PendingReleases();
+  releases.erase(std::remove(releases.begin(), releases.end(), &release_), releases.end());
 }
 
 bool StopGuard::WaitForInput(int fd) {

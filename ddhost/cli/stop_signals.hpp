@@ -2,6 +2,7 @@
 // must be undone first (a download with its access lock opened, a method between its steps).
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -51,6 +52,20 @@ class StopGuard {
   static bool WaitForInput(int fd);
   /// WaitForInput for standard input, counting text that its stream has read ahead already.
   static bool WaitForStandardInput();
+};
+
+/// While it lives, `release` runs when StopGuard::EndAsSignalled ends the program, which skips
+/// the destructors: for holds that must not outlive the program in the file system (the
+/// simulated device's lock file). Made and ended on the main thread.
+class ReleaseAtSignalledEnd {
+ public:
+  explicit ReleaseAtSignalledEnd(std::function<void()> release);
+  ~ReleaseAtSignalledEnd();
+  ReleaseAtSignalledEnd(const ReleaseAtSignalledEnd&) = delete;
+  ReleaseAtSignalledEnd& operator=(const ReleaseAtSignalledEnd&) = delete;
+
+ private:
+  std::function<void()> release_;
 };
 
 /// Dialogues with the person at the terminal (standard input and output) that end as soon as a

@@ -2,7 +2,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -12,10 +11,12 @@
 #include "ddc/module.hpp"
 #include "ddhost/configuration.hpp"
 #include "ddhost/device.hpp"
+#include "ddhost/display.hpp"
 #include "ddhost/host.hpp"
 #include "ddhost/session.hpp"
 #include "device_run.hpp"
 #include "hart/frame.hpp"
+#include "progress.hpp"
 #include "sim/device.hpp"
 #include "sim/state.hpp"
 #include "stop_signals.hpp"
@@ -26,35 +27,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// On a terminal one line rewritten in place; elsewhere (logs, pipes) a line every tenth.
-class ProgressLine {
- public:
-  ProgressLine() : terminal_(::isatty(2) == 1), start_(std::chrono::steady_clock::now()) {}
-  ~ProgressLine() {
-    if (terminal_ && shown_) std::cerr << '\n';
-  }
+/// One field of a CSV record (RFC 4180): quoted when it holds a comma, a quote or a line break,
+/// its quotes doubled.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
 
-  void operator()(std::size_t done, std::size_t total) {
-    const std::size_t tenth = total == 0 ? 10 : done * 10 / total;
-    if (!terminal_ && tenth == last_tenth_) return;
-    last_tenth_ = tenth;
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
-    const double left = rate > 0 ? static_cast<double>(total - done) / rate : 0;
-    char line[128];
-    std::snprintf(line, sizeof line, "upload: %zu/%zu items, %.1f items/s, %.0f s left", done,
-                  total, rate, left);
-    std::cerr << (terminal_ ? "\r" : "") << line << (terminal_ ? "\033[K" : "\n") << std::flush;
-    shown_ = true;
+/// The uploaded values as CSV for spreadsheets: a header record, then one record per value in
+/// the configuration's order, lines ending in CR LF. Labels, units and enumeration texts are in
+/// the `section` language.
+std::string ConfigurationCsv(Host& host, const Json& doc, const std::string& section) {
+  std::string out = "name,label,value,shown,unit,text\r\n";
+  for (const auto& [name, entry] : doc["values"].items()) {
+    Ref<HostItemEntry> item = host.Find(name, ddc::kVariableKind);
+    if (!item) continue;
+    host.Prepare();
+    host.Run(ddc::kVariableKind, Op::Attrs, name, item->item());
+    const Ref<HostVariableItem> variable = item->As<HostVariableItem>();
+    const ddc::Variant value = variable->CurrentValue();
+    const std::string label = variable->label() ? RenderText(*variable->label(), section) : "";
+    const std::string unit = variable->unit() ? RenderText(*variable->unit(), section) : "";
+    const std::optional<std::string> text = EnumerationValueText(*variable, value, section);
+    out += CsvField(name) + "," + CsvField(label) + "," + CsvField(value.to_string()) + "," +
+           CsvField(ShownValue(*variable, value)) + "," + CsvField(unit) + "," +
+           CsvField(text.value_or("")) + "\r\n";
   }
-
- private:
-  bool terminal_;
-  std::chrono::steady_clock::time_point start_;
-  std::size_t last_tenth_ = 0;
-  bool shown_ = false;
-};
+  return out;
+}
 
 std::string Shown(const ddc::Variant& value) {
   return value.is_text() ? "\"" + value.as_text() + "\"" : value.to_string();
@@ -64,17 +66,35 @@ std::string Shown(const ddc::Variant& value) {
 
 int RunUpload(const GlobalOptions& globals, const UploadArgs& args) {
   RequireDevice(globals, "ddhost upload");
-  if (args.output.empty()) throw InputError("give the file to write with -o FILE");
+  if (args.output.empty())
+    throw InputError("give the file to write with -o FILE, or -o - for stdout");
+  if (args.format != "json" && args.format != "csv") {
+    throw InputError("--format " + args.format +
+                     ": give json (a file that ddhost download takes back) or csv (for "
+                     "spreadsheets)");
+  }
+  const bool to_stdout = args.output == "-";
   DeviceRun t;
   try {
     OpenDeviceRun(t, globals);
     Json doc;
     {
-      ProgressLine progress;
-      doc = Upload(*t.session, t.component.info, std::ref(progress));
+      TerminalProgress progress;
+      doc = Upload(*t.session, t.component.info, [&](std::size_t done, std::size_t total) {
+        progress.Bar("ddhost: upload", done, total, "values");
+      });
     }
-    WriteConfigurationFile(doc, args.output);
-    std::cout << "uploaded " << doc["values"].size() << " values to " << args.output << '\n';
+    const std::string text = args.format == "csv"
+                                 ? ConfigurationCsv(t.host, doc, *SectionForLanguage(globals.lang))
+                                 : doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    if (to_stdout) {
+      // Exact bytes: a file for a program, not text for a terminal.
+      WriteRaw(STDOUT_FILENO, text);
+      std::cerr << "ddhost: uploaded " << doc["values"].size() << " values to standard output\n";
+    } else {
+      WriteFileAtomically(text, args.output);
+      std::cout << "uploaded " << doc["values"].size() << " values to " << args.output << '\n';
+    }
     return kExitOk;
   } catch (const DeviceError& e) {
     return ReportDeviceError(e);
@@ -94,7 +114,12 @@ int RunDownload(const GlobalOptions& globals, const DownloadArgs& args) {
   DeviceRun t;
   try {
     OpenDeviceRun(t, globals);
-    DownloadPlan plan = PlanDownload(*t.session, t.component.info, args.file);
+    DownloadPlan plan;
+    {
+      TerminalProgress progress;
+      progress.Status("ddhost: download: checking " + args.file + " against the device ...");
+      plan = PlanDownload(*t.session, t.component.info, args.file);
+    }
     for (const std::string& note : plan.notes) std::cerr << "ddhost: note: " << note << '\n';
     if (!plan.problems.empty()) {
       std::cerr << "ddhost: " << args.file << " is refused, nothing was written:\n";
@@ -102,7 +127,9 @@ int RunDownload(const GlobalOptions& globals, const DownloadArgs& args) {
       return kExitUsage;
     }
     if (args.dry_run) {
+      std::size_t counts[3] = {};
       for (const PlannedValue& v : plan.values) {
+        ++counts[static_cast<int>(v.action)];
         switch (v.action) {
           case PlannedValue::Action::Write:
             std::cout << "would write " << v.name << " = " << Shown(v.value) << " (device: "
@@ -110,13 +137,19 @@ int RunDownload(const GlobalOptions& globals, const DownloadArgs& args) {
                       << ")\n";
             break;
           case PlannedValue::Action::Unchanged:
-            std::cout << "unchanged " << v.name << " = " << Shown(v.value) << '\n';
+            if (!args.changes_only) {
+              std::cout << "unchanged " << v.name << " = " << Shown(v.value) << '\n';
+            }
             break;
           case PlannedValue::Action::Skip:
             std::cout << "skipped " << v.name << ": " << v.reason << '\n';
             break;
         }
       }
+      using A = PlannedValue::Action;
+      std::cout << "download --dry-run: " << counts[static_cast<int>(A::Write)]
+                << " would be written, " << counts[static_cast<int>(A::Unchanged)] << " unchanged, "
+                << counts[static_cast<int>(A::Skip)] << " skipped\n";
       return kExitOk;
     }
     std::vector<std::string> changing;
@@ -129,14 +162,25 @@ int RunDownload(const GlobalOptions& globals, const DownloadArgs& args) {
                 << " before the download began; nothing was written\n";
       StopGuard::EndAsSignalled();
     }
-    DownloadReport report = Download(*t.session, plan, &StopGuard::Requested);
+    DownloadReport report;
+    {
+      TerminalProgress progress;
+      report = Download(*t.session, plan, &StopGuard::Requested,
+                        [&](std::size_t done, std::size_t total) {
+                          progress.Bar("ddhost: download", done, total, "values");
+                        });
+    }
+    std::size_t counts[4] = {};
     for (const DownloadOutcome& o : report.values) {
+      ++counts[static_cast<int>(o.result)];
       switch (o.result) {
         case DownloadOutcome::Result::Written:
           std::cout << "written " << o.name << " = " << Shown(o.value) << '\n';
           break;
         case DownloadOutcome::Result::Unchanged:
-          std::cout << "unchanged " << o.name << " = " << Shown(o.value) << '\n';
+          if (!args.changes_only) {
+            std::cout << "unchanged " << o.name << " = " << Shown(o.value) << '\n';
+          }
           break;
         case DownloadOutcome::Result::Skipped:
           std::cout << "skipped " << o.name << ": " << o.detail << '\n';
@@ -146,6 +190,11 @@ int RunDownload(const GlobalOptions& globals, const DownloadArgs& args) {
           break;
       }
     }
+    using R = DownloadOutcome::Result;
+    std::cout << "download: " << counts[static_cast<int>(R::Written)] << " written, "
+              << counts[static_cast<int>(R::Unchanged)] << " unchanged, "
+              << counts[static_cast<int>(R::Skipped)] << " skipped, "
+              << counts[static_cast<int>(R::Refused)] << " refused\n";
     if (StopGuard::Requested()) {
       std::cerr << "ddhost: the download was stopped by "
                 << StopGuard::SignalName(StopGuard::Signal())

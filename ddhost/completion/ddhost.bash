@@ -28,7 +28,7 @@ _ddhost_offer() {
   done
 }
 
-# The names of the registered items, of the given kinds (plural, as `ddhost items --kind`).
+# The names of the registered items, of the given kinds (singular or plural).
 _ddhost_items() {
   local args=(items) kind
   for kind in "$@"; do args+=(--kind "$kind"); done
@@ -133,6 +133,10 @@ _ddhost() {
       _ddhost_offer "$cur" <<<$'attrs\nvalidity\nbody'
       return 0
       ;;
+    --format)
+      _ddhost_offer "$cur" <<<$'json\ncsv'
+      return 0
+      ;;
     --name)
       _ddhost_offer "$cur" < <(_ddhost_items)
       return 0
@@ -164,10 +168,12 @@ _ddhost() {
       if ((${#positionals[@]} == 0)); then
         _ddhost_offer "$cur" <<<$'variable\ncommand\nmenu\nmethod\nrelation\narray\ncollection'
       elif ((${#positionals[@]} == 1)); then
-        _ddhost_offer "$cur" < <(_ddhost_items "${positionals[0]}s")
+        # A kind is taken singular or plural; `items --kind` as well.
+        _ddhost_offer "$cur" < <(_ddhost_items "${positionals[0]}")
       fi
       ;;
-    download) COMPREPLY=($(compgen -f -- "$cur")) ;;
+    download | diff) COMPREPLY=($(compgen -f -- "$cur")) ;;
+    help) ((${#positionals[@]} == 0)) && _ddhost_offer "$cur" <<<"$subcommands" ;;
   esac
   return 0
 }

@@ -78,19 +78,6 @@ std::optional<int> LowestWritableLevel(Host& host, const DeviceProfile& profile,
   return found;
 }
 
-bool SameValue(const ddc::Variant& a, const ddc::Variant& b) {
-  if (a.is_number() && b.is_number()) return a.to_number() == b.to_number();
-  if (a.is_text() && b.is_text()) {
-    // Packed texts come back padded with blanks.
-    auto trim = [](std::string text) {
-      while (!text.empty() && text.back() == ' ') text.pop_back();
-      return text;
-    };
-    return trim(a.as_text()) == trim(b.as_text());
-  }
-  return a.empty() && b.empty();
-}
-
 /// A value as the file keeps it. JSON carries UTF-8 only: a device text with other bytes is
 /// kept as {"latin1": ...}, so that a later download writes the bytes that were read.
 Json StoredValue(const ddc::Variant& value) {
@@ -225,6 +212,7 @@ Json Upload(DeviceSession& session, const Ref<ddc::IKernelInformation>& info,
   // One reply carries several variables; those it brought need no request of their own.
   std::set<std::string> read;
   std::size_t done = 0;
+  if (progress) progress(0, names.size());
   for (const std::string& name : names) {
     if (read.count(name) == 0) {
       ReadReport report = session.Read({name});
@@ -299,8 +287,11 @@ void RemoveStaleTemporaries(const fs::path& file) {
 }  // namespace
 
 void WriteConfigurationFile(const Json& doc, const fs::path& file, std::string_view option) {
+  WriteFileAtomically(doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", file, option);
+}
+
+void WriteFileAtomically(std::string_view text, const fs::path& file, std::string_view option) {
   RemoveStaleTemporaries(file);
-  const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   const std::string remedy = "choose a writable file with " + std::string(option);
   std::string pattern = file.string() + ".XXXXXX";
   const int fd = ::mkstemp(pattern.data());
@@ -488,7 +479,7 @@ DownloadPlan PlanDownload(DeviceSession& session, const Ref<ddc::IKernelInformat
     // What the device already holds it has accepted; only changes need the checks. A value that
     // an earlier write changes (a unit selector converts the values in its unit) is written
     // again all the same.
-    if (planned.device_value && SameValue(*planned.device_value, v.value) &&
+    if (planned.device_value && SameConfigurationValue(*planned.device_value, v.value) &&
         !disturbed.count(v.name)) {
       planned.action = PlannedValue::Action::Unchanged;
       plan.values.push_back(planned);
@@ -532,8 +523,20 @@ bool DownloadReport::AnyRefused() const {
   });
 }
 
+bool SameConfigurationValue(const ddc::Variant& a, const ddc::Variant& b) {
+  if (a.is_number() && b.is_number()) return a.to_number() == b.to_number();
+  if (a.is_text() && b.is_text()) {
+    auto trim = [](std::string text) {
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      return text;
+    };
+    return trim(a.as_text()) == trim(b.as_text());
+  }
+  return a.empty() && b.empty();
+}
+
 DownloadReport Download(DeviceSession& session, const DownloadPlan& plan,
-                        const std::function<bool()>& interrupted) {
+                        const std::function<bool()>& interrupted, const Progress& progress) {
   DownloadReport report;
   // A value the device's present configuration refuses waits: a later write may make it valid
   // (a mode before what the mode enables), so it is tried again after every write.
@@ -571,9 +574,11 @@ DownloadReport Download(DeviceSession& session, const DownloadPlan& plan,
     }
   };
   std::size_t reached = 0;
+  if (progress) progress(0, plan.values.size());
   try {
     session.RunMethod("__DDC__pre_download");
     for (; reached < plan.values.size(); ++reached) {
+      if (progress && reached > 0) progress(reached, plan.values.size());
       if (interrupted && interrupted()) {
         report.error = "interrupted by the user";
         break;
@@ -589,6 +594,7 @@ DownloadReport Download(DeviceSession& session, const DownloadPlan& plan,
         retry_waiting();
       }
     }
+    if (progress && !report.error) progress(reached, plan.values.size());
   } catch (const std::exception& e) {
     report.error = e.what();
   }

@@ -839,6 +839,7 @@ void DeviceSession::Connect(std::optional<std::uint8_t> polling_address,
     std::optional<std::pair<int, std::string>> unusable;
     for (int address = 0;; ++address) {
       polling_address_ = static_cast<std::uint8_t>(address);
+      if (scan_observer_) scan_observer_(polling_address_);
       try {
         Send(0, lookup, &filled);
         break;

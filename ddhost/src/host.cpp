@@ -3,30 +3,14 @@
 
 namespace ddhost {
 
-std::optional<std::int32_t> KindFromSingular(std::string_view word) {
+std::optional<std::int32_t> KindFromWord(std::string_view word) {
   for (const KindName& k : kKindNames) {
-    if (k.singular == word) return k.kind;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::int32_t> KindFromPlural(std::string_view word) {
-  for (const KindName& k : kKindNames) {
-    if (k.plural == word) return k.kind;
+    if (k.singular == word || k.plural == word) return k.kind;
   }
   return std::nullopt;
 }
 
 namespace {
-
-std::string JoinWords(std::string_view KindName::*word) {
-  std::string out;
-  for (const KindName& k : kKindNames) {
-    if (!out.empty()) out += ' ';
-    out += k.*word;
-  }
-  return out;
-}
 
 std::string Describe(const std::exception_ptr& failure) {
   try {
@@ -40,11 +24,13 @@ std::string Describe(const std::exception_ptr& failure) {
 
 }  // namespace
 
-std::string SingularKindWords() {
-  return JoinWords(&KindName::singular);
-}
-std::string PluralKindWords() {
-  return JoinWords(&KindName::plural);
+std::string KindWords() {
+  std::string out;
+  for (const KindName& k : kKindNames) {
+    if (!out.empty()) out += ' ';
+    out += std::string(k.singular) + "(s)";
+  }
+  return out;
 }
 
 std::string_view OperationName(std::int32_t kind, Op op) {

@@ -413,13 +413,31 @@ StateLock StateLock::Acquire(const std::filesystem::path& state_file,
   // the replaced file would no longer keep anybody out.
   std::filesystem::path lock_file = state_file;
   lock_file += ".lock";
-  hart::UniqueFd fd(::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-  if (!fd) {
-    throw StateError("cannot open the lock file " + lock_file.string() + " of the device state: " +
-                     SystemError(errno) + "; check that its folder exists and is writable");
-  }
   const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+  hart::UniqueFd fd;
+  auto open = [&] {
+    fd = hart::UniqueFd(::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd) {
+      throw StateError("cannot open the lock file " + lock_file.string() +
+                       " of the device state: " + SystemError(errno) +
+                       "; check that its folder exists and is writable");
+    }
+  };
+  // A holder removes the file as it lets go; a lock taken on the removed file would keep
+  // nobody out, so the lock counts only while the path still names the locked file.
+  auto still_named = [&] {
+    struct stat locked {};
+    struct stat named {};
+    return ::fstat(fd.get(), &locked) == 0 && ::stat(lock_file.c_str(), &named) == 0 &&
+           locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
+  };
+  open();
+  for (;;) {
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+      if (still_named()) break;
+      open();
+      continue;
+    }
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) {
       throw StateError("cannot lock " + lock_file.string() + ": " + SystemError(errno));
@@ -444,7 +462,28 @@ StateLock StateLock::Acquire(const std::filesystem::path& state_file,
   if (::ftruncate(fd.get(), 0) == 0) {
     [[maybe_unused]] const ssize_t n = ::pwrite(fd.get(), pid.data(), pid.size(), 0);
   }
-  return StateLock(std::move(fd));
+  return StateLock(std::move(fd), lock_file);
+}
+
+StateLock& StateLock::operator=(StateLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    fd_ = std::move(other.fd_);
+    file_ = std::move(other.file_);
+  }
+  return *this;
+}
+
+StateLock::~StateLock() {
+  Release();
+}
+
+void StateLock::Release() {
+  if (!fd_) return;
+  // Removed while still held: a program that opened it meanwhile sees that the path no longer
+  // names its file and opens the path again.
+  ::unlink(file_.c_str());
+  fd_ = hart::UniqueFd();
 }
 
 }  // namespace sim

@@ -92,11 +92,23 @@ TEST_F(Cli, InfoJsonGivesIdentityIconsAndResources) {
   EXPECT_TRUE(info["resources"]["string_1000"].is_string());
 }
 
-TEST_F(Cli, TraceOfAnUnknownNameRunsAndPrintsNothing) {
-  Result r = Run({"trace", "variable", "TAG"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
+// Every command takes a kind in either number, and gives the same answer for both.
+TEST_F(Cli, KindsAreTakenSingularOrPlural) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"items", "--kind"},
+                                               {"describe", "--name", "TOTMODE1", "--kind"}}) {
+    SCOPED_TRACE(args[0]);
+    std::vector<std::string> singular = args;
+    singular.push_back("variable");
+    std::vector<std::string> plural = args;
+    plural.push_back("variables");
+    Result one = Run(singular);
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_FALSE(one.out.empty());
+    EXPECT_EQ(Run(plural).out, one.out);
+  }
+  Result trace = Run({"trace", "variables", "tag"});
+  ASSERT_EQ(trace.status, 0) << trace.err;
+  EXPECT_EQ(trace.out, Run({"trace", "variable", "tag"}).out);
 }
 
 TEST_F(Cli, DescribeGivesEveryItemOnce) {
@@ -124,23 +136,26 @@ TEST_F(Cli, BadInputExitsTwoWithAMessageAndNoOutput) {
     std::vector<std::string> args;
     std::string message;
   };
-  const std::string kinds = "variables commands menus methods relations arrays collections";
+  const std::string kinds =
+      "variable(s) command(s) menu(s) method(s) relation(s) array(s) collection(s)";
   const Case cases[] = {
       {{"describe", "--kind", "bogus"},
        "ddhost: unknown kind \"bogus\"; use one of: " + kinds + "\n"},
-      {{"items", "--kind", "variable"},
-       "ddhost: unknown kind \"variable\"; use one of: " + kinds + "\n"},
+      {{"items", "--kind", "vars"}, "ddhost: unknown kind \"vars\"; use one of: " + kinds + "\n"},
       {{"describe", "--name", "NO_SUCH_ITEM"},
-       "ddhost: no item is named \"NO_SUCH_ITEM\" among the " + kinds +
-           "; list the names with: ddhost items\n"},
+       "ddhost: no item is named \"NO_SUCH_ITEM\" among the variables commands menus methods "
+       "relations arrays collections; list the names with: ddhost items\n"},
+      {{"trace", "variable", "NO_SUCH"},
+       "ddhost: no variable is named \"NO_SUCH\"; list the names with: ddhost items --kind "
+       "variable\n"},
+      {{"trace", "methods", "tag"},
+       "ddhost: no method is named \"tag\"; list the names with: ddhost items --kind method\n"},
       {{"describe", "--set", "NO_SUCH_VARIABLE=1"},
        "ddhost: --set: no variable is named \"NO_SUCH_VARIABLE\"; list the variables with: "
        "ddhost items --kind variables\n"},
       {{"trace", "variable", "tag", "--set", "tag"},
        "ddhost: --set \"tag\": expected NAME=VALUE, for example --set tag=LINE-1\n"},
-      {{"trace", "widget", "tag"},
-       "ddhost: unknown kind \"widget\"; use one of: variable command menu method relation "
-       "array collection\n"},
+      {{"trace", "widget", "tag"}, "ddhost: unknown kind \"widget\"; use one of: " + kinds + "\n"},
       {{"trace", "command", "read_pv", "--op", "validity"},
        "ddhost: --op validity does not apply to a command; only variables and methods have a "
        "validity\n"},
@@ -229,10 +244,33 @@ TEST_F(Cli, AMalformedServiceAccessCodeSettingIsRefusedWithoutShowingIt) {
 
 TEST_F(Cli, UsageErrorsAndHelp) {
   EXPECT_EQ(Run({"--lang", "xx"}).status, 2);
-  EXPECT_EQ(Run({"frobnicate"}).status, 2);
-  EXPECT_EQ(Run({"trace", "variable"}).status, 2);
+  // The parser's own messages speak as ddhost does and say where to read on.
+  const std::vector<std::vector<std::string>> parser_errors = {
+      {"frobnicate"}, {"trace", "variable"}, {"read", "--bogus", "tag"}, {"--device"}, {"read"}};
+  for (const std::vector<std::string>& args : parser_errors) {
+    SCOPED_TRACE(args[0]);
+    Result r = Run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("ddhost: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  }
+  EXPECT_NE(Run({"read", "--bogus"}).err.find("; see: ddhost help read"), std::string::npos);
+  // Usage lines name the program, not the path it was started by; help COMMAND is --help.
+  Result top = Run({"help"});
+  EXPECT_EQ(top.status, 0);
+  EXPECT_NE(top.out.find("Usage: ddhost [OPTIONS] [SUBCOMMAND]"), std::string::npos) << top.out;
+  EXPECT_EQ(top.out.find(kDdhost), std::string::npos) << top.out;
+  Result read_help = Run({"help", "read"});
+  EXPECT_EQ(read_help.status, 0);
+  EXPECT_EQ(read_help.out, Run({"read", "--help"}).out);
+  EXPECT_NE(read_help.out.find("Usage: ddhost read "), std::string::npos) << read_help.out;
+  Result unknown = Run({"help", "frobnicate"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err,
+            "ddhost: help: no command is named \"frobnicate\"; ddhost help lists the commands\n");
   for (const char* command :
-       {"info", "items", "describe", "trace", "register", "unregister", "list"}) {
+       {"info", "items", "describe", "trace", "register", "unregister", "list", "diff"}) {
     SCOPED_TRACE(command);
     Result help = Run({command, "--help"});
     EXPECT_EQ(help.status, 0);
@@ -246,10 +284,22 @@ TEST_F(Cli, UsageErrorsAndHelp) {
 TEST_F(Cli, RegisterListUnregister) {
   const fs::path registry = dir_ / "sub" / "registry.json";
   const std::string env = "DDC_REGISTRY_FILE=" + Quoted(registry.string());
+  // An empty registry says so on stderr; the listing itself stays empty for scripts.
+  Result empty = Run({"list"}, env);
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.out, "");
+  EXPECT_NE(empty.err.find("no component is registered in " + registry.string()), std::string::npos)
+      << empty.err;
   Result reg = Run({"register"}, env);
   ASSERT_EQ(reg.status, 0) << reg.err;
+  EXPECT_EQ(reg.out.rfind("registered ", 0), 0u) << reg.out;
   EXPECT_NE(reg.out.find("DDCAVL_H7K5Q0601.DDDataModel"), std::string::npos);
   EXPECT_NE(reg.out.find("DDCAVL_H7K5Q0601.KernelInformation"), std::string::npos);
+  Result again = Run({"register"}, env);
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out.rfind("already registered: ", 0), 0u) << again.out;
+  // The registry's lock is gone once the registration is done.
+  EXPECT_FALSE(fs::exists(registry.string() + ".lock"));
 
   Result list = Run({"list", "--json"}, env);
   ASSERT_EQ(list.status, 0) << list.err;
@@ -834,3 +884,60 @@ TEST_F(Cli, OfflineWithoutAFileStartsFromTheDefaults) {
 
 }  // namespace
 }  // namespace ddhost
+
+namespace {
+
+// A simulated device in a folder that does not exist is refused, not made up; one in a folder
+// that does leaves nothing but its state file behind.
+TEST_F(Cli, SimulatedDeviceFoldersAreNotMadeAndNoLockIsLeft) {
+  const fs::path missing = dir_ / "no" / "such";
+  Result refused = Run({"read", "tag", "--device", "sim://" + (missing / "cv80.json").string()});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("the folder " + missing.string() + " does not exist"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(fs::exists(dir_ / "no"));
+
+  const fs::path state = dir_ / "cv80.json";
+  Result wrote = Run({"write", "HMIACCESSCODE=0", "--device", "sim://" + state.string()});
+  ASSERT_EQ(wrote.status, 0) << wrote.err;
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    if (entry.path().filename() != "stderr") left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"cv80.json"});
+}
+
+// `-o -` is the file itself on standard output, for a pipe; what ddhost says goes to stderr.
+TEST_F(Cli, UploadToStandardOutput) {
+  const std::string device = "sim://" + (dir_ / "cv80.json").string();
+  Result r = Run({"upload", "-o", "-", "--device", device});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json doc = nlohmann::json::parse(r.out);
+  EXPECT_EQ(doc["format"], "ddhost-configuration");
+  EXPECT_EQ(doc["values"]["tag"]["value"], "CV80");
+  EXPECT_EQ(r.err, "ddhost: uploaded " + std::to_string(doc["values"].size()) +
+                       " values to standard output\n");
+  EXPECT_FALSE(fs::exists("-"));
+}
+
+// Listening on every address warns and names an address that a client can connect to.
+TEST_F(Cli, SimulateOnEveryAddressWarnsAndNamesAUsableAddress) {
+  const std::string device = "sim://" + (dir_ / "cv80.json").string();
+  Result r = RunCommandLine("timeout 1 " + Quoted(kDdhost) + " simulate --listen 0.0.0.0:0 " +
+                                "--device " + Quoted(device),
+                            dir_ / "stderr");
+  EXPECT_NE(r.err.find("ddhost: warning: --listen 0.0.0.0 makes the simulated device reachable "
+                       "from other machines"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("answers on hart-ip://127.0.0.1:"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("0.0.0.0"), std::string::npos) << r.out;
+
+  Result local = RunCommandLine("timeout 1 " + Quoted(kDdhost) + " simulate --listen 127.0.0.1:0 " +
+                                    "--device " + Quoted(device),
+                                dir_ / "stderr");
+  EXPECT_EQ(local.err.find("warning"), std::string::npos) << local.err;
+}
+
+}  // namespace

@@ -1,13 +1,19 @@
 // The ddhost program and the module beside it, for tests that run the command line.
 #pragma once
 
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace ddhost::testing {
 
@@ -59,6 +65,51 @@ inline Result RunCommandLine(const std::string& command, const std::filesystem::
   const int status = ::pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.err = ReadFile(err_file);
+  return result;
+}
+
+/// What ddhost printed on a pseudo-terminal (standard output and error both) and its status.
+struct TerminalResult {
+  std::string out;
+  int status = -1;
+};
+
+/// ddhost with `args` on a pseudo-terminal, as a person runs it, with its state folder in
+/// `state_home`. Once `interrupt_after` has appeared in the output, Ctrl-C is typed.
+inline TerminalResult RunOnTerminal(const std::vector<std::string>& args,
+                                    const std::filesystem::path& state_home,
+                                    const std::string& interrupt_after = "") {
+  int terminal = -1;
+  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child < 0) return {"forkpty failed", -1};
+  if (child == 0) {
+    ::setenv("XDG_STATE_HOME", state_home.c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(kDdhost)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(kDdhost, argv.data());
+    ::_exit(127);
+  }
+  TerminalResult result;
+  bool interrupted = interrupt_after.empty();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd p{terminal, POLLIN, 0};
+    if (::poll(&p, 1, 100) < 0) break;
+    if ((p.revents & (POLLIN | POLLHUP)) != 0) {
+      char buffer[4096];
+      const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+      if (n <= 0) break;  // the program ended: the pseudo-terminal reports EIO
+      result.out.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (!interrupted && result.out.find(interrupt_after) != std::string::npos) {
+      interrupted = ::write(terminal, "\x03", 1) == 1;
+    }
+  }
+  ::close(terminal);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
 

@@ -167,6 +167,39 @@ TEST_P(Links, EveryDeviceCommandWorksOverTheLink) {
   EXPECT_NE(gone.err.find(uri.substr(0, uri.find('?'))), std::string::npos) << gone.err;
 }
 
+// A scan costs a reply timeout per silent address on a slow link: on a terminal it names the
+// address it asks, and the line is gone once the device answered; redirected it says nothing.
+class LinkScan : public Links {};
+
+TEST_P(LinkScan, TheScanNamesEachAddressOnATerminalOnly) {
+  std::vector<std::string> serve = GetParam().serve;
+  serve.insert(serve.end(), {"--device", "sim://" + (dir_ / "device.json").string()});
+  Simulator simulator(serve, dir_ / "simulate.log");
+  ASSERT_FALSE(simulator.uri.empty()) << ReadFile(dir_ / "simulate.log");
+  const ddhost::testing::TerminalResult seen =
+      ddhost::testing::RunOnTerminal({"read", "tag", "--device", simulator.uri}, dir_);
+  EXPECT_EQ(seen.status, 0) << seen.out;
+  for (int address = 0; address <= 6; ++address) {
+    EXPECT_NE(seen.out.find("\rddhost: looking for the device at polling address " +
+                            std::to_string(address) + " of 0 to 15 ...\033[K"),
+              std::string::npos)
+        << seen.out;
+  }
+  EXPECT_NE(seen.out.find("\r\033[Ktag = CV80"), std::string::npos) << seen.out;
+
+  const Result quiet = RunCommandLine(
+      Quoted(kDdhost) + " read tag --device " + Quoted(simulator.uri), dir_ / "stderr");
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
+}
+
+// One link shows it; the scan is the same over every link.
+INSTANTIATE_TEST_SUITE_P(Tcp, LinkScan,
+                         ::testing::Values(Transport{"tcp", {"--listen", "127.0.0.1:0"}}),
+                         [](const ::testing::TestParamInfo<Transport>& info) {
+                           return info.param.name;
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Transports, Links,
                          ::testing::Values(Transport{"tcp", {"--listen", "127.0.0.1:0"}},
                                            Transport{"udp", {"--listen", "127.0.0.1:0", "--udp"}},

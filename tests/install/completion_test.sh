@@ -23,11 +23,15 @@ check() {
   fi
 }
 
-check "ddhost " "info|items|describe|menu|trace|read|write|run|shell|upload|download|simulate|scan|register|unregister|list|"
+check "ddhost " "info|items|describe|menu|trace|read|write|run|shell|upload|download|simulate|scan|register|unregister|list|diff|help|"
+check "ddhost help re" "read|register|"
+check "ddhost upload --format " "json|csv|"
+check "ddhost download --ch" "--changes-only|"
+check "ddhost trace variables HMISTATELOCKING_" "HMISTATELOCKING_BACKUP|"
 check "ddhost --lang de re" "read|register|"
 check "ddhost --lang " "en|de|fr|it|ja|"
 check "ddhost items --kind me" "menus|methods|"
-check "ddhost upload --" "--busy-retries|--config|--device|--help|--lang|--log-frames|--module|--offline|--output|--polling-address|--tag|--version|"
+check "ddhost upload --" "--busy-retries|--config|--device|--format|--help|--lang|--log-frames|--module|--offline|--output|--polling-address|--tag|--version|"
 check "ddhost write HMISTATEL" "HMISTATELOCKING=|HMISTATELOCKING_BACKUP=|"
 check "ddhost write HMISTATELOCKING=" "LOCKED|ACCESS\\ CUSTOMER|ACCESS\\ SERVICE|ACCESS\\ ADMINISTR|"
 check "ddhost write tag=x HMISTATELOCKING=ACCESS\\ S" "ACCESS\\ SERVICE|"

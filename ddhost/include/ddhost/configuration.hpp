@@ -19,8 +19,10 @@ namespace ddhost {
 inline constexpr const char* kConfigurationFormat = "ddhost-configuration";
 inline constexpr int kConfigurationVersion = 1;
 
-/// Called after each item of an upload with the items done and the items in all.
-using UploadProgress = std::function<void(std::size_t done, std::size_t total)>;
+/// Told how far a long phase is: once with 0 before its first transaction, then after each item
+/// with the items done and the items in all.
+using Progress = std::function<void(std::size_t done, std::size_t total)>;
+using UploadProgress = Progress;
 
 /// The variables an upload saves: the valid variables of the menus, each once, in menu order.
 std::vector<std::string> UploadVariables(Host& host, const std::vector<std::string>& menus);
@@ -41,6 +43,14 @@ Json Upload(DeviceSession& session, const Ref<ddc::IKernelInformation>& info,
 /// `option`, the option with which the user named the file, when that fails.
 void WriteConfigurationFile(const Json& doc, const std::filesystem::path& file,
                             std::string_view option = "-o FILE");
+
+/// WriteConfigurationFile for any text (an export in another format).
+void WriteFileAtomically(std::string_view text, const std::filesystem::path& file,
+                         std::string_view option = "-o FILE");
+
+/// Whether a value of a configuration file and one of the device are the same setting (packed
+/// texts come back padded with blanks), as a download decides that a value is unchanged.
+bool SameConfigurationValue(const ddc::Variant& a, const ddc::Variant& b);
 
 /// Puts the host's current values of `names` into the configuration file `file` (identity
 /// values where the file keeps the identity, the others among its values, with their English
@@ -102,7 +112,8 @@ struct DownloadReport {
 /// post-download method in every case, so that the device's lock is back where it was. When
 /// `interrupted` answers true before a value, no further value is written.
 DownloadReport Download(DeviceSession& session, const DownloadPlan& plan,
-                        const std::function<bool()>& interrupted = nullptr);
+                        const std::function<bool()>& interrupted = nullptr,
+                        const Progress& progress = nullptr);
 
 /// The text of an enumeration value in a language's section, as people read it (bit
 /// enumerations: the set bits' texts joined by ", "); nothing for other types or an unknown code.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -149,6 +150,10 @@ class DeviceSession {
   /// needs them.
   void Connect(std::optional<std::uint8_t> polling_address = std::nullopt,
                const DescriptionIdentity* expected = nullptr);
+  /// Told each polling address before Connect's scan asks it (not when the address was given).
+  void OnScanAddress(std::function<void(std::uint8_t address)> observer) {
+    scan_observer_ = std::move(observer);
+  }
 
   /// Connect to the device whose tag is `tag`: command 11 to the broadcast address in place of
   /// command 0. DeviceError when no device answers to the tag.
@@ -294,6 +299,7 @@ class DeviceSession {
   std::uint8_t polling_address_ = 0;
   /// The tag the device was found by, when it was.
   std::string tag_;
+  std::function<void(std::uint8_t)> scan_observer_;
   bool offline_ = false;
 };
 

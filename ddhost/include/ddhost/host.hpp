@@ -19,8 +19,7 @@ namespace ddhost {
 /// The question a request asks about an item.
 enum class Op { Attrs, Validity, Body };
 
-/// The item kinds that requests address, with their words: singular for trace, plural for
-/// describe and items.
+/// The item kinds that requests address, with their words; every command takes either.
 struct KindName {
   std::int32_t kind;
   std::string_view singular;
@@ -35,11 +34,10 @@ inline constexpr KindName kKindNames[] = {
     {ddc::kArrayKind, "array", "arrays"},
     {ddc::kCollectionKind, "collection", "collections"},
 };
-std::optional<std::int32_t> KindFromSingular(std::string_view word);
-std::optional<std::int32_t> KindFromPlural(std::string_view word);
-/// The valid words, blank-separated, for messages.
-std::string SingularKindWords();
-std::string PluralKindWords();
+/// The kind a word names, singular ("method") or plural ("methods").
+std::optional<std::int32_t> KindFromWord(std::string_view word);
+/// The valid words, blank-separated, for messages: "variable(s) command(s) ...".
+std::string KindWords();
 
 /// The name of the data-model operation that answers a request, e.g. "ComputeVarAttrs"; empty
 /// when the kind has no such operation.

@@ -125,16 +125,25 @@ void Save(const DeviceState& state, const std::filesystem::path& path);
 
 /// The exclusive hold of one program on a state file, so that two programs never save over each
 /// other's changes: a lock on PATH.lock, which names the holder's process id. Released when
-/// destroyed (or when the process ends, however it ends).
+/// destroyed, which also removes PATH.lock, or when the process ends, however it ends (a file
+/// left then is harmless: the lock is on the open file, not on its existence).
 class StateLock {
  public:
   /// Takes the lock, waiting up to `wait` for a program that holds it. Throws StateError naming
   /// the holder's pid when the wait runs out, or when the lock file cannot be opened.
   static StateLock Acquire(const std::filesystem::path& state_file, std::chrono::milliseconds wait);
 
+  StateLock(StateLock&& other) noexcept = default;
+  StateLock& operator=(StateLock&& other) noexcept;
+  ~StateLock();
+
  private:
-  explicit StateLock(hart::UniqueFd fd) : fd_(std::move(fd)) {}
+  StateLock(hart::UniqueFd fd, std::filesystem::path file)
+      : fd_(std::move(fd)), file_(std::move(file)) {}
+  void Release();
+
   hart::UniqueFd fd_;
+  std::filesystem::path file_;
 };
 
 }  // namespace sim
