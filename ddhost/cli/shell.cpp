@@ -28,10 +28,12 @@
 #include "commands.hpp"
 #include "ddhost/display.hpp"
 #include "ddhost/menu_tree.hpp"
+#include "ddhost/recorder.hpp"
 #include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
 #include "device_run.hpp"
 #include "hart/link.hpp"
+#include "people_output.hpp"
 #include "stop_signals.hpp"
 
 namespace ddhost::cli {
@@ -479,17 +481,15 @@ class Shell {
   std::string ValueLine(const std::string& name, const HostVariableItem& variable) const {
     if (run_.host.Context().secrets.IsSecret(name)) return std::string(kConcealed);
     const ddc::Variant value = variable.CurrentValue();
-    std::string text;
     const Ref<HostVariableType>& type = variable.type();
-    if (value.is_number()) {
-      text = ShownValue(variable, value);
-    } else if (value.is_text()) {
-      text = "\"" + value.to_string() + "\"";
-    } else {
-      text = value.to_string();
-    }
+    std::string text = PeopleValue(variable, value);
     const std::string unit = Text(variable.unit());
     if (!unit.empty()) text += " " + unit;
+    if (name == kDeviceStatusVariable && value.is_number()) {
+      return text + " (" +
+             DeviceStatusBits(variable, static_cast<std::int64_t>(value.to_number()), section_) +
+             ")";
+    }
     if (type && value.is_number()) {
       const auto number = value.to_number();
       std::string names;
@@ -504,6 +504,13 @@ class Shell {
       if (!names.empty()) text += " (" + names + ")";
     }
     return text;
+  }
+
+  /// A written value as the echo shows it: "kg/h (6)"; a secret concealed.
+  std::string EchoLine(const std::string& name) {
+    if (run_.host.Context().secrets.IsSecret(name)) return std::string(kConcealed);
+    const Ref<HostVariableItem> variable = Variable(name);
+    return EchoValue(*variable, variable->CurrentValue(), section_);
   }
 
   Ref<HostVariableItem> Variable(const std::string& name) {
@@ -553,13 +560,22 @@ class Shell {
     const std::string unit = Text(variable->unit());
     if (!unit.empty()) out_ << "  unit: " << unit << '\n';
     if (const Ref<HostVariableType>& type = variable->type()) {
+      // Limits in the scale the value is shown in; a side without a limit is left unsaid.
+      auto limit = [&](const ddc::Variant& value) {
+        return value.is_number() ? FormatNumber(Scaled(*variable, value.to_number()))
+                                 : value.to_string();
+      };
       std::map<std::int32_t, std::pair<std::string, std::string>> ranges;
-      for (const auto& [index, value] : type->min_values()) ranges[index].first = value.to_string();
-      for (const auto& [index, value] : type->max_values())
-        ranges[index].second = value.to_string();
+      for (const auto& [index, value] : type->min_values()) ranges[index].first = limit(value);
+      for (const auto& [index, value] : type->max_values()) ranges[index].second = limit(value);
       for (const auto& [index, range] : ranges) {
-        out_ << "  range: min " << (range.first.empty() ? "-" : range.first) << ", max "
-             << (range.second.empty() ? "-" : range.second) << '\n';
+        const auto& [low, high] = range;
+        if (low.empty() && high.empty()) continue;
+        out_ << "  range: "
+             << (low.empty()    ? "up to " + high
+                 : high.empty() ? "from " + low
+                                : low + " to " + high)
+             << '\n';
       }
       for (const auto& [code, entry] : type->enum_entries()) {
         if (entry) out_ << "  " << code << " = " << Text(entry->description()) << '\n';
@@ -635,13 +651,19 @@ class Shell {
     }
     run_.session->WriteAll({{name, Unscaled(*Variable(name), ParseValue(text))}});
     run_.SaveOffline();
-    out_ << "wrote " << name << " = " << ValueLine(name, *Variable(name)) << '\n';
+    out_ << "wrote " << name << " = " << EchoLine(name) << '\n';
     const std::map<std::string, std::string> after = Snapshot();
     for (const auto& [other, value] : after) {
       if (other == name) continue;
       auto old = before.find(other);
       if (old != before.end() && old->second == value) continue;
-      out_ << "  " << other << " = " << ValueLine(other, *Variable(other)) << '\n';
+      // The index of a parameter table and the like change with every transfer; they are the
+      // host's bookkeeping, not values of the device.
+      Ref<HostVariableItem> changed = Variable(other);
+      run_.host.Prepare();
+      run_.host.Run(ddc::kVariableKind, Op::Attrs, other, changed->entry()->item());
+      if (IsBookkeeping(*changed)) continue;
+      out_ << "  " << other << " = " << ValueLine(other, *changed) << '\n';
     }
   }
 
@@ -682,6 +704,7 @@ class Shell {
         out_ << RenderText(text, section_) << '\n';
       }
     }
+    if (scripted && scripted->Problem()) Error(*scripted->Problem());
     if (aborted) {
       // A refusal by the device is an error the user must see as one.
       if (aborted->refused()) throw DeviceError(aborted->what());

@@ -347,14 +347,14 @@ TEST_F(Cli, UploadThenDownloadCarriesTheConfigurationToAnotherDevice) {
   Result dry = Run({"download", file, "--dry-run", "--device", second});
   ASSERT_EQ(dry.status, 0) << dry.err;
   EXPECT_NE(dry.out.find("would write tag"), std::string::npos) << dry.out;
-  EXPECT_NE(Run({"read", "tag", "--device", second}).out.find("tag = CV80"), std::string::npos);
+  EXPECT_NE(Run({"read", "tag", "--device", second}).out.find("tag = \"CV80\""), std::string::npos);
 
   // The first device converted its current-output range to t/h, so the download writes it too,
   // which moves the loop current and needs --yes.
   Result download = Run({"download", file, "--yes", "--device", second});
   ASSERT_EQ(download.status, 0) << download.err;
   Result read = Run({"read", "tag", "SYSUNITMASSFLOW", "HMISTATELOCKING", "--device", second});
-  EXPECT_NE(read.out.find("tag = LINE-7"), std::string::npos) << read.out;
+  EXPECT_NE(read.out.find("tag = \"LINE-7\""), std::string::npos) << read.out;
   EXPECT_NE(read.out.find("(t/h)"), std::string::npos) << read.out;
   // The lock is back where it was before the download.
   EXPECT_NE(read.out.find("HMISTATELOCKING = 0"), std::string::npos) << read.out;
@@ -502,7 +502,7 @@ TEST_F(Offline, WorkChangesOnlyTheConfigurationFile) {
   EXPECT_NE(unknown.err.find("no entry of the enumeration"), std::string::npos) << unknown.err;
   Result set = Work({"write", "SYSUNITMASSFLOW=t/h", "tag=LINE-9"});
   ASSERT_EQ(set.status, 0) << set.err;
-  EXPECT_EQ(set.out, "set SYSUNITMASSFLOW = 10\nset tag = LINE-9\n");
+  EXPECT_EQ(set.out, "set SYSUNITMASSFLOW = t/h (10)\nset tag = \"LINE-9\"\n");
 
   nlohmann::json doc = nlohmann::json::parse(ReadFile(file_));
   EXPECT_EQ(doc["values"]["SYSUNITMASSFLOW"]["value"], 10);
@@ -523,7 +523,7 @@ TEST_F(Offline, WorkChangesOnlyTheConfigurationFile) {
   ASSERT_EQ(Run({"download", file_, "--device", device_}).status, 2);
   ASSERT_EQ(Run({"download", file_, "--yes", "--device", device_}).status, 0);
   Result device = Run({"read", "tag", "SYSUNITMASSFLOW", "--device", device_});
-  EXPECT_EQ(device.out, "tag = LINE-9\nSYSUNITMASSFLOW = 10 (t/h)\n") << device.err;
+  EXPECT_EQ(device.out, "tag = \"LINE-9\"\nSYSUNITMASSFLOW = 10 (t/h)\n") << device.err;
 }
 
 TEST_F(Offline, CommandsThatNeedTheDeviceOrAFileAreRefused) {
@@ -757,13 +757,13 @@ TEST_F(Cli, LanguagesRenderInEveryCommandWithEnglishAsFallback) {
       {{"menu", "measVarBlock5_Menu"}, "ja", "MEASURING VALUES >"},
       {{"read", "HMISTATELOCKING", "--device", device}, "de", "HMISTATELOCKING = 0 (VERRIEGELT)"},
       {{"read", "HMISTATELOCKING", "--device", device}, "ja", "HMISTATELOCKING = 0 (LOCKED)"},
-      {{"run", "TrimmCurrOutp1", "--input", "", "--device", device},
+      {{"run", "TrimmCurrOutp1", "--input", "", "--input", "", "--input", "", "--device", device},
        "ja",
        "NOTE - ru-puwo o-tokonntoro-runi"},
-      {{"run", "TrimmCurrOutp1", "--input", "", "--device", device},
+      {{"run", "TrimmCurrOutp1", "--input", "", "--input", "", "--input", "", "--device", device},
        "de",
        "HINWEIS- Autom. Steuerg"},
-      {{"run", "TrimmCurrOutp1", "--input", "", "--device", device},
+      {{"run", "TrimmCurrOutp1", "--input", "", "--input", "", "--input", "", "--device", device},
        "it",
        "NOTE-Loop may be returned"},
   };

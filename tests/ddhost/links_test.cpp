@@ -150,7 +150,7 @@ TEST_P(Links, EveryDeviceCommandWorksOverTheLink) {
   ASSERT_EQ(Run(uri, {"write", "tag=CHANGED"}).status, 0);
   Result download = Run(uri, {"download", file});
   ASSERT_EQ(download.status, 0) << download.err;
-  EXPECT_NE(Run(uri, {"read", "tag"}).out.find("tag = LINK-1"), std::string::npos);
+  EXPECT_NE(Run(uri, {"read", "tag"}).out.find("tag = \"LINK-1\""), std::string::npos);
 
   Result method = Run(uri, {"run", "TOTRST1_START", "--input", "1"});
   EXPECT_EQ(method.status, 0) << method.err;
@@ -269,7 +269,7 @@ TEST(Simulate, ServesTcpAndUdpOnOnePort) {
         Quoted(kDdhost) + " --device " + Quoted(uri) + " --polling-address 6 read tag </dev/null",
         dir / "stderr");
     EXPECT_EQ(read.status, 0) << read.err;
-    EXPECT_NE(read.out.find("tag = CV80"), std::string::npos) << read.out;
+    EXPECT_NE(read.out.find("tag = \"CV80\""), std::string::npos) << read.out;
   }
   EXPECT_TRUE(simulator.Stop());
   fs::remove_all(dir);
@@ -300,7 +300,7 @@ TEST(Simulate, AChangeThatCannotBeSavedIsNotMade) {
   fs::create_directories(file / "in-the-way");
   Result lost = run("write tag=LOST");
   EXPECT_EQ(lost.status, 1) << lost.err;
-  EXPECT_NE(run("read tag").out.find("tag = CV80"), std::string::npos) << "unchanged";
+  EXPECT_NE(run("read tag").out.find("tag = \"CV80\""), std::string::npos) << "unchanged";
 
   fs::remove_all(file);
   ASSERT_EQ(run("write tag=KEPT").status, 0);

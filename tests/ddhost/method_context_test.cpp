@@ -95,7 +95,8 @@ TEST(MethodAbort, FromTheNthDialogueOrSend) {
     SCOPED_TRACE(abort_at);
     FakeHost fake;
     fake.host.Context().methods.abort_at = abort_at;
-    fake.host.Context().methods.ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"1"});
+    fake.host.Context().methods.ui =
+        std::make_shared<ScriptedUi>(std::vector<std::string>{"", "1"});
     Ref<HostMethodContext> context = Own<HostMethodContext>(
         fake.host.Model()->GetMethodContext(nullptr, std::string("reset")), "test");
     auto buffer = MakeHost<HostCharBuffer>(fake.host.SharedContext());
@@ -152,7 +153,7 @@ TEST_F(MethodRun, WithoutADeviceSendsAreRecorded) {
 }
 
 TEST_F(MethodRun, PromptAnswersComeFromTheScriptInOrder) {
-  auto ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"70000", "x"});
+  auto ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"", "70000", "x"});
   fake_.host.Context().methods.ui = ui;
   Ref<HostMethodContext> context = Context();
   context->Acknowledge("Hello", Variant::i16(0));
@@ -240,8 +241,8 @@ TEST_F(MethodRun, PromptAnswersThatCannotBeUsedAreErrorsThatSayWhatToGive) {
   };
   const Case cases[] = {
       {"LEVEL",
-       "MethodContext.PromptValue: the answer \"two\" for \"LEVEL\" is not a number; answer with "
-       "a number such as 1 or 2.5"},
+       "MethodContext.PromptValue: the answer \"two\" for \"LEVEL\" is no entry of the list; "
+       "answer with one of 0 (LOCKED), 3 (ADMIN)"},
       {"NAME", ""},
       {"LEVEL",
        "MethodContext.PromptValue: no input is left for the prompt of \"LEVEL\"; give one more "
@@ -275,15 +276,17 @@ TEST_F(MethodRun, APersonIsAskedAgainAndABlankLineKeepsTheOfferedValue) {
   context->PromptValue("Value?", Variant::i16(0), "LEVEL");
   EXPECT_EQ(context->assignments().at("LEVEL").to_number(), 2);
   const std::string shown = out.str();
-  EXPECT_NE(shown.find("the answer \"two\" for \"LEVEL\" is not a number"), std::string::npos)
+  EXPECT_NE(shown.find("the answer \"two\" for \"LEVEL\" is no entry of the list; answer with "
+                       "one of 0 (LOCKED), 3 (ADMIN)"),
+            std::string::npos)
       << shown;
   EXPECT_NE(shown.find("Enter keeps 2"), std::string::npos) << shown;
   // Without an offered value a blank line is not an answer either.
-  std::istringstream blank("\n5\n");
+  std::istringstream blank("\n3\n");
   fake_.host.Context().methods.ui = std::make_shared<TerminalUi>(blank, out);
   Ref<HostMethodContext> fresh = Context();
   fresh->PromptValue("Value?", Variant::i16(0), "LEVEL");
-  EXPECT_EQ(fresh->assignments().at("LEVEL").to_number(), 5);
+  EXPECT_EQ(fresh->assignments().at("LEVEL").to_number(), 3);
   EXPECT_NE(out.str().find("an answer is needed"), std::string::npos) << out.str();
 }
 

@@ -82,7 +82,8 @@ TEST_F(Shell, WritesInOneSessionBuildOnEachOther) {
       << s.out;
   ASSERT_NE(opened, std::string::npos) << s.out;
   ASSERT_NE(unit, std::string::npos) << s.out;
-  EXPECT_NE(s.out.find("(t/h)", unit), std::string::npos) << s.out;
+  // The echo names the entry and its code.
+  EXPECT_EQ(s.out.find("wrote SYSUNITMASSFLOW = t/h (10)\n"), unit) << s.out;
   EXPECT_NE(after, std::string::npos) << s.out;
   // Handling follows the lock: show asks the component afresh each time.
   const std::string locked = s.out.substr(before, refused - before);
@@ -202,7 +203,7 @@ TEST_F(Shell, ShowGivesRangeEnumerationAndValue) {
   ASSERT_NE(locking, std::string::npos) << s.out;
   const std::string time_constant = s.out.substr(0, locking);
   const std::string lock = s.out.substr(locking);
-  EXPECT_NE(time_constant.find("max 100\n"), std::string::npos) << s.out;
+  EXPECT_NE(time_constant.find("  range: 0.01 to 100\n"), std::string::npos) << s.out;
   EXPECT_NE(time_constant.find("  value: "), std::string::npos) << s.out;
   EXPECT_NE(lock.find("  1 = ACCESS CUSTOMER\n"), std::string::npos) << s.out;
   EXPECT_NE(lock.find("  valid: yes\n"), std::string::npos) << s.out;
