@@ -185,7 +185,11 @@ void HostMethodContext::Acknowledge(const std::string& text, const ddc::Variant&
   auto call = Call("Acknowledge", text, variables);
   MethodSession& session = Session();
   ++session.events;
-  session.ui->Show(text);
+  if (session.abort_taken) {
+    session.ui->ShowWhileAborting(text);
+  } else {
+    session.ui->Show(text);
+  }
 }
 
 void HostMethodContext::AddAbortMethod(const std::string& method, ddc::HBool& ok) {

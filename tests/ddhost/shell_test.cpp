@@ -195,6 +195,19 @@ TEST_F(Shell, LangSwitchesTheLabelsOfMenusAndValues) {
   EXPECT_NE(german.find("MASSEFLUSS"), std::string::npos) << s.out;
 }
 
+// A write lists what it changed in the device, not the host's own bookkeeping (the index and
+// sub-index of the parameter table the write went through); dates and texts read as in read.
+TEST_F(Shell, AWriteListsTheDevicesChangesAndNotTheHostsBookkeeping) {
+  Session s = Run("set HMIACCESSCODE 0\nset CURROUTPFAILSAFEMODE 2\nread date tag\n");
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_NE(s.Find("  HMISTATELOCKING = 1 (ACCESS CUSTOMER)\n"), std::string::npos) << s.out;
+  EXPECT_NE(s.Find("wrote CURROUTPFAILSAFEMODE = HOLD VALUE (2)\n"), std::string::npos) << s.out;
+  for (const char* internal : {"varIdx", "varSubIdx", "dummy_unit"}) {
+    EXPECT_EQ(s.Find(internal), std::string::npos) << s.out;
+  }
+  EXPECT_NE(s.Find("date = 2024-01-15\ntag = \"CV80\"\n"), std::string::npos) << s.out;
+}
+
 // A method's dialogue takes its answers from the lines after run; they are not commands.
 TEST_F(Shell, ShowGivesRangeEnumerationAndValue) {
   Session s = Run("show CURROUTPTIMECONST\nshow HMISTATELOCKING\n");

@@ -34,6 +34,9 @@ class MethodUi {
   virtual ~MethodUi() = default;
   /// Shows a text and waits until the user confirms it.
   virtual void Show(const std::string& text) = 0;
+  /// Shows a text of a method that is being aborted (an abort method's reminder). Without an
+  /// override it is Show.
+  virtual void ShowWhileAborting(const std::string& text) { Show(text); }
   /// Asks for a new value of a variable; nothing when the user gives none.
   virtual std::optional<std::string> Prompt(const std::string& prompt,
                                             const std::string& variable) = 0;
@@ -64,6 +67,8 @@ class ScriptedUi final : public MethodUi {
  public:
   explicit ScriptedUi(std::vector<std::string> inputs = {});
   void Show(const std::string& text) override;
+  /// Takes no answer: the answers were meant for the method, not for its abort path.
+  void ShowWhileAborting(const std::string& text) override { transcript_.push_back(text); }
   std::optional<std::string> Prompt(const std::string& prompt,
                                     const std::string& variable) override;
   bool AbortRequested() const override { return abort_requested_; }
