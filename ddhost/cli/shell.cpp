@@ -31,6 +31,7 @@
 #include "ddhost/recorder.hpp"
 #include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
+#include "device_profiles.hpp"
 #include "device_run.hpp"
 #include "hart/link.hpp"
 #include "people_output.hpp"
@@ -282,10 +283,13 @@ class ReadlineLines final : public LineSource {
 
 class Shell {
  public:
-  Shell(DeviceRun& run, const std::string& language, std::istream& in, std::ostream& out)
-      : run_(run), in_(in), out_(out) {
+  /// `tree` says how menus are built: offline, the description's offline menus in place of the
+  /// online ones, and values the file lacks marked as such.
+  Shell(DeviceRun& run, const std::string& language, std::istream& in, std::ostream& out,
+        MenuTreeOptions tree = {})
+      : run_(run), in_(in), out_(out), tree_(std::move(tree)) {
     section_ = *SectionForLanguage(language);
-    menus_.push_back("root_menu");
+    menus_.push_back(MenuFor("root_menu"));
   }
 
   /// Reads and runs commands until quit or the end of the input.
@@ -396,6 +400,13 @@ class Shell {
     }
   }
 
+  /// The menu shown for `name`: its offline twin when working offline and there is one.
+  std::string MenuFor(const std::string& name) const {
+    if (!tree_.menu_for) return name;
+    const std::string twin = tree_.menu_for(name);
+    return run_.host.Find(twin, ddc::kMenuKind) ? twin : name;
+  }
+
   void RequireMenu(const std::string& name) {
     if (!run_.host.Find(name, ddc::kMenuKind)) {
       throw InputError("no menu is named \"" + name + "\"; menu shows the current menu's entries");
@@ -406,7 +417,7 @@ class Shell {
   /// the device looks at a menu to see them.
   MenuNode CurrentMenu() {
     const std::string& name = menus_.back();
-    MenuNode tree = BuildMenuTree(run_.host, name, section_);
+    MenuNode tree = BuildMenuTree(run_.host, name, section_, tree_);
     std::vector<std::string> shown;
     for (const MenuNode& child : tree.children) {
       if (child.kind == MenuNode::Kind::Variable && child.valid && !child.error) {
@@ -414,8 +425,12 @@ class Shell {
       }
     }
     if (shown.empty()) return tree;
-    ReportFailures(run_.session->Read(shown));
-    return BuildMenuTree(run_.host, name, section_, true);
+    const ReadReport report = run_.session->Read(shown);
+    // Offline a value can only be missing from the file, which the menu shows where it stands.
+    if (!run_.session->offline()) ReportFailures(report);
+    MenuTreeOptions every = tree_;
+    every.every_value = true;
+    return BuildMenuTree(run_.host, name, section_, every);
   }
 
   void PrintMenu() {
@@ -434,7 +449,7 @@ class Shell {
     NeedArgs(args, 0, 1, "menu [NAME]");
     if (!args.empty()) {
       RequireMenu(args[0]);
-      menus_ = {args[0]};
+      menus_ = {MenuFor(args[0])};
     }
     PrintMenu();
   }
@@ -444,7 +459,7 @@ class Shell {
     const std::string& which = args[0];
     std::string target;
     if (std::all_of(which.begin(), which.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      const MenuNode tree = BuildMenuTree(run_.host, menus_.back(), section_);
+      const MenuNode tree = BuildMenuTree(run_.host, menus_.back(), section_, tree_);
       const std::size_t n = which.size() > 9 ? 0 : std::stoul(which);
       if (n < 1 || n > tree.children.size()) {
         throw InputError("the menu " + tree.name + " has entries 1 to " +
@@ -459,7 +474,7 @@ class Shell {
       target = entry.name;
     } else {
       RequireMenu(which);
-      target = which;
+      target = MenuFor(which);
     }
     menus_.push_back(target);
     PrintMenu();
@@ -731,6 +746,7 @@ class Shell {
   /// The menus opened, the current one last.
   std::vector<std::string> menus_;
   std::size_t notes_seen_ = 0;
+  MenuTreeOptions tree_;
 };
 
 Completions CompletionsOf(const Host& host) {
@@ -769,7 +785,24 @@ int RunShell(const GlobalOptions& globals) {
                       : "set changes " + run.offline_file.string())
               << '\n';
   }
-  Shell shell(run, globals.lang, std::cin, std::cout);
+  MenuTreeOptions tree;
+  if (globals.offline) {
+    tree.menu_for = [prefix = run.component.prefix](const std::string& menu) {
+      return OfflineMenuFor(prefix, menu);
+    };
+    // Without a file every value starts at its default, and that is a value; with one, a value
+    // the file lacks is no value at all.
+    if (!run.offline_file.empty()) {
+      tree.missing = [&run](const std::string& name,
+                            const HostVariableItem& variable) -> std::optional<std::string> {
+        const bool local =
+            variable.class_flags() && variable.class_flags()->flags().test(kLocalClassFlag);
+        if (local || run.host.Context().values.Find(name) != nullptr) return std::nullopt;
+        return std::string("not in the file");
+      };
+    }
+  }
+  Shell shell(run, globals.lang, std::cin, std::cout, tree);
   if (::isatty(STDIN_FILENO) != 0) {
     std::cout << "ddhost shell: type help for the commands, TAB completes names\n";
     // Answers to questions and dialogues are read through the standard stream between lines that

@@ -208,6 +208,26 @@ TEST_F(Shell, AWriteListsTheDevicesChangesAndNotTheHostsBookkeeping) {
   EXPECT_NE(s.Find("date = 2024-01-15\ntag = \"CV80\"\n"), std::string::npos) << s.out;
 }
 
+// Offline the shell walks the description's offline menus, and a value the file lacks is shown
+// as such rather than as a default.
+TEST_F(Shell, OfflineWalksTheOfflineMenus) {
+  const fs::path file = dir_ / "configuration.json";
+  ASSERT_EQ(
+      ddhost::testing::RunCommandLine(
+          Quoted(kDdhost) + " upload -o " + Quoted(file.string()) + " --device " + Quoted(device_),
+          dir_ / "stderr")
+          .status,
+      0);
+  Session s = Run("menu\nopen 1\nopen commBlock5_Menu\n",
+                  "--offline --config " + Quoted(file.string()) + " shell");
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_NE(s.Find("(offline_root_menu)\n"), std::string::npos) << s.out;
+  EXPECT_NE(s.Find("(MainMenuCorvane80_Menu_offline)\n"), std::string::npos) << s.out;
+  EXPECT_NE(s.Find("(commBlock5_Menu_offline)\n"), std::string::npos) << s.out;
+  EXPECT_NE(s.Find("Poll addr = (not in the file)"), std::string::npos) << s.out;
+  EXPECT_EQ(s.Find("error:"), std::string::npos) << s.out;
+}
+
 // A method's dialogue takes its answers from the lines after run; they are not commands.
 TEST_F(Shell, ShowGivesRangeEnumerationAndValue) {
   Session s = Run("show CURROUTPTIMECONST\nshow HMISTATELOCKING\n");
