@@ -664,7 +664,20 @@ class Shell {
         }
       }
     }
-    run_.session->WriteAll({{name, Unscaled(*Variable(name), ParseValue(text))}});
+    {
+      // The dialogues of the edit and write actions (a trim's meter value) are answered as a
+      // method's are: at the terminal, or by the script's next lines.
+      MethodSession& methods = run_.host.Context().methods;
+      const std::shared_ptr<MethodUi> previous = methods.ui;
+      methods.ui = TerminalDialogues(in_, out_);
+      try {
+        run_.session->WriteAll({{name, Unscaled(*Variable(name), ParseValue(text))}});
+      } catch (...) {
+        methods.ui = previous;
+        throw;
+      }
+      methods.ui = previous;
+    }
     run_.SaveOffline();
     out_ << "wrote " << name << " = " << EchoLine(name) << '\n';
     const std::map<std::string, std::string> after = Snapshot();

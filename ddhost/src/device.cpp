@@ -1030,7 +1030,7 @@ ddc::Variant DeviceSession::Check(const std::string& name, const ddc::Variant& g
     }
     std::string why = name + " cannot be written: its handling allows no writing at the " +
                       "access level " + lock + " = " + Variable(lock)->CurrentValue().to_string() +
-                      " (it is writable from " + "level " + std::to_string(*level) + " on)";
+                      " (it is writable from level " + std::to_string(*level) + " on)";
     if (!profile_.access_code_variable.empty()) {
       why += "; open the access first (write " + profile_.access_code_variable +
              " with the private code)";
