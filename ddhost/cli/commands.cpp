@@ -3,6 +3,7 @@
 
 #include "device_profiles.hpp"
 #include "device_run.hpp"
+#include "people_output.hpp"
 #include "stop_signals.hpp"
 
 #include <termios.h>
@@ -217,12 +218,42 @@ std::vector<ddc::ClassRegistration> ClassesOf(const ddc::ComponentRegistry& regi
   return out;
 }
 
-/// A value as people read it: scaled and in the description's display format; a secret
-/// concealed.
+/// A value as people read it: scaled and in the description's display format, a text in quotes;
+/// a secret concealed.
 std::string PlainValue(const std::string& name, const HostVariableItem& variable,
                        const Secrets& secrets) {
   if (secrets.IsSecret(name)) return std::string(kConcealed);
-  return ShownValue(variable, variable.CurrentValue());
+  return PeopleValue(variable, variable.CurrentValue());
+}
+
+/// The dialogues a script answered, as people read them.
+void PrintTranscript(const ScriptedUi& scripted, const std::string& section) {
+  for (const std::string& line : scripted.Transcript()) {
+    std::cout << RenderText(line, section) << '\n';
+  }
+}
+
+/// What a script's answers left to say after a method or an edit action ran: why they did not fit
+/// the dialogues, or that some were not asked for.
+void ReportScript(const std::shared_ptr<ScriptedUi>& scripted) {
+  if (!scripted) return;
+  if (scripted->Problem()) {
+    std::cerr << "ddhost: " << *scripted->Problem() << '\n';
+  } else if (scripted->Unused() > 0) {
+    std::cerr << "ddhost: note: " << scripted->Unused()
+              << (scripted->Unused() == 1 ? " answer given with --input was"
+                                          : " answers given with --input were")
+              << " not asked for; every dialogue (acknowledgement, selection, value) takes one, "
+                 "in order\n";
+  }
+}
+
+/// The echo of a written value: "kg/h (6)", "\"LINE-9\"", "8 s"; a secret concealed.
+std::string WrittenValue(Host& host, const std::string& name) {
+  if (host.Context().secrets.IsSecret(name)) return std::string(kConcealed);
+  const Ref<HostVariableItem> variable =
+      host.Find(name, ddc::kVariableKind)->As<HostVariableItem>();
+  return EchoValue(*variable, variable->CurrentValue(), host.Context().methods.language);
 }
 
 }  // namespace
@@ -280,6 +311,10 @@ ReadOutput FormatRead(DeviceRun& run, const std::vector<std::string>& names,
     }
     const bool secret = run.host.Context().secrets.IsSecret(name);
     if (secret) enum_text = shown_text = std::nullopt;
+    if (read && name == kDeviceStatusVariable && variable->CurrentValue().is_number()) {
+      shown_text = DeviceStatusBits(
+          *variable, static_cast<std::int64_t>(variable->CurrentValue().to_number()), section);
+    }
     out.doc[name] = {{"value", !read    ? Json(nullptr)
                                : secret ? Json(std::string(kConcealed))
                                         : VariantJson(variable->CurrentValue())},
@@ -381,8 +416,12 @@ int RunWrite(const GlobalOptions& globals, const WriteArgs& args) {
         "(ddhost upload -o FILE saves one from the device)");
   }
   DeviceRun run;
+  // The dialogues of edit and write actions (a trim's meter value) are answered as run answers a
+  // method's.
+  auto scripted = std::make_shared<ScriptedUi>(args.inputs);
   try {
     OpenDeviceRun(run, globals);
+    run.host.Context().methods.ui = scripted;
     // People type values in the scale they are shown in.
     for (auto& [name, value] : values) {
       if (auto entry = run.host.Find(name, ddc::kVariableKind)) {
@@ -399,15 +438,20 @@ int RunWrite(const GlobalOptions& globals, const WriteArgs& args) {
       for (const auto& value : values) names.push_back(value.first);
       ConfirmLoopChange(run.session->LoopChanging(names), args.yes);
     }
-    run.session->WriteAll(values);
+    try {
+      run.session->WriteAll(values);
+    } catch (const DeviceError&) {
+      PrintTranscript(*scripted, run.host.Context().methods.language);
+      ReportScript(scripted);
+      throw;
+    }
     run.SaveOffline();
+    PrintTranscript(*scripted, run.host.Context().methods.language);
     for (const auto& [name, value] : values) {
       std::cout << (globals.offline ? "set " : "wrote ") << name << " = "
-                << PlainValue(name,
-                              *run.host.Find(name, ddc::kVariableKind)->As<HostVariableItem>(),
-                              run.host.Context().secrets)
-                << '\n';
+                << WrittenValue(run.host, name) << '\n';
     }
+    ReportScript(scripted);
     PrintNotes(run.host);
     return kExitOk;
   } catch (const DeviceError& e) {
@@ -469,10 +513,13 @@ int RunMethod(const GlobalOptions& globals, const RunArgs& args) {
                   << StopGuard::SignalName(StopGuard::Signal()) << " and took its abort path\n";
         StopGuard::EndAsSignalled();
       }
-      return ReportDeviceError(e);
+      const int status = ReportDeviceError(e);
+      ReportScript(scripted);
+      return status;
     }
     run.SaveOffline();
     print_transcript();
+    ReportScript(scripted);
     PrintNotes(run.host);
     return kExitOk;
   } catch (const DeviceError& e) {
@@ -572,6 +619,28 @@ int RunMenu(const GlobalOptions& globals, const MenuArgs& args) {
       std::cout << RenderMenuTree(tree);
     }
   };
+  // Offline, the menus are those the description made for preparing a configuration.
+  auto offline_options = [&](Host& host, const Component& component, MenuTreeOptions& options) {
+    if (!globals.offline) return args.name;
+    options.menu_for = [prefix = component.prefix](const std::string& menu) {
+      return OfflineMenuFor(prefix, menu);
+    };
+    const std::string twin = options.menu_for(args.name);
+    return host.Find(twin, ddc::kMenuKind) ? twin : args.name;
+  };
+  // A value the host does not hold is a default, not a reading. The host's own variables have
+  // no other value; offline without a file every value starts at its default.
+  auto missing = [&](Host& host, const char* why) {
+    return [&host, why](const std::string& name,
+                        const HostVariableItem& variable) -> std::optional<std::string> {
+      const bool local =
+          variable.class_flags() && variable.class_flags()->flags().test(kLocalClassFlag);
+      if (local || host.Context().values.Find(name) != nullptr) return std::nullopt;
+      return std::string(why);
+    };
+  };
+  const char* why_missing = globals.offline ? "not in the file" : "not read";
+  const bool defaults_are_values = globals.offline && globals.config.empty();
   if (args.read) {
     if (!args.values.sets.empty() || (!globals.offline && !args.values.config.empty())) {
       throw InputError("--read takes the values from the device; leave out --set and --config");
@@ -579,9 +648,15 @@ int RunMenu(const GlobalOptions& globals, const MenuArgs& args) {
     DeviceRun run;
     try {
       OpenDeviceRun(run, globals);
+      MenuTreeOptions options;
+      const std::string root = offline_options(run.host, run.component, options);
       ReadReport report =
-          run.session->Read(TreeVariables(BuildMenuTree(run.host, args.name, section)));
-      print(BuildMenuTree(run.host, args.name, section, true));
+          run.session->Read(TreeVariables(BuildMenuTree(run.host, root, section, options)));
+      options.every_value = true;
+      if (!defaults_are_values) options.missing = missing(run.host, why_missing);
+      print(BuildMenuTree(run.host, root, section, options));
+      // Offline a value can only be absent from the file, which the tree shows where it stands.
+      if (run.session->offline()) report.failed.clear();
       return FinishRead(run.host, report);
     } catch (const DeviceError& e) {
       return ReportDeviceError(e);
@@ -593,7 +668,10 @@ int RunMenu(const GlobalOptions& globals, const MenuArgs& args) {
   Component component = LoadComponent(globals, true);
   AttachComponent(host, component);
   ApplyValues(host, values);
-  print(BuildMenuTree(host, args.name, section));
+  MenuTreeOptions options;
+  const std::string root = offline_options(host, component, options);
+  if (!defaults_are_values) options.missing = missing(host, why_missing);
+  print(BuildMenuTree(host, root, section, options));
   PrintNotes(host);
   return kExitOk;
 }

@@ -80,6 +80,8 @@ struct ReadArgs {
 
 struct WriteArgs {
   std::vector<std::string> assignments;
+  /// Answers of the dialogues that the variables' edit and write actions open, in order.
+  std::vector<std::string> inputs;
   /// The loop was taken out of automatic control: no warning is asked.
   bool yes = false;
 };

@@ -26,6 +26,17 @@ inline DeviceProfile ProfileFor(std::string_view module_prefix) {
   return profile;
 }
 
+/// The menu a person working offline sees in place of `menu`: the offline root for the online
+/// one, and a function-block menu's offline twin (which marks what cannot be prepared in a file as
+/// read-only) where the description has one. Other descriptions keep their menus.
+inline std::string OfflineMenuFor(std::string_view module_prefix, const std::string& menu) {
+  if (module_prefix != "DDCAVL_H7K5Q0601") return menu;
+  if (menu == "root_menu") return "offline_root_menu";
+  // One twin is spelt in capitals.
+  if (menu == "versionInfoBlock5_Menu") return "versionInfoBlock5_Menu_OFFLINE";
+  return menu + "_offline";
+}
+
 /// Conceals the service access code wherever a method's trace would show it.
 inline void ConcealSecrets(MethodSession& methods, const DeviceProfile& profile) {
   if (profile.access_code_variable.empty()) return;

@@ -1,4 +1,5 @@
 // ddhost: the reference host's command line.
+#include <cctype>
 #include <charconv>
 #include <iostream>
 #include <optional>
@@ -189,6 +190,12 @@ int main(int argc, char** argv) {
                    "HMIACCESSCODE=- reads the code from standard input (at a terminal: a "
                    "prompt that does not show it)")
       ->required();
+  write
+      ->add_option("--input", write_args.inputs,
+                   "Answer of the next dialogue of an edit or write action, such as a trim's "
+                   "meter value (repeatable, in order; \"\" confirms an acknowledgement)")
+      ->type_name("VALUE")
+      ->allow_extra_args(false);
   write->add_flag("--yes", write_args.yes,
                   "Confirm that the loop is out of automatic control when a value may move the "
                   "loop current");
@@ -198,8 +205,9 @@ int main(int argc, char** argv) {
   CLI::App* run = app.add_subcommand("run", "Run a method of the description against the device");
   run->add_option("METHOD", run_args.method, "The method's name")->required();
   run->add_option("--input", run_args.inputs,
-                  "Answer of the next prompt (repeatable; without it the dialogues go to the "
-                  "terminal)")
+                  "Answer of the next dialogue (repeatable, in order: \"\" confirms an "
+                  "acknowledgement, a selection takes a code or text, a prompt a value; without "
+                  "it the dialogues go to the terminal)")
       ->type_name("VALUE")
       ->allow_extra_args(false);
   CLI::Option* run_abort_option =
@@ -400,6 +408,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   globals.lang_given = lang_option->count() > 0;
+  for (char& c : globals.lang) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (!ddhost::SectionForLanguage(globals.lang)) {
     std::cerr << "ddhost: unknown language '" << globals.lang
               << "'; give --lang en, de, fr, it or ja\n";

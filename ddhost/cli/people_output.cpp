@@ -3,6 +3,9 @@
 
 #include <cstdio>
 
+#include "ddhost/session.hpp"
+#include "hart/status.hpp"
+
 namespace ddhost::cli {
 
 namespace {
@@ -62,6 +65,25 @@ EscapingBuffer::int_type EscapingBuffer::overflow(int_type c) {
 
 int EscapingBuffer::sync() {
   return target_->pubsync();
+}
+
+std::string DeviceStatusBits(const HostVariableItem& status, std::int64_t bits,
+                             std::string_view section) {
+  std::string text;
+  for (const hart::StatusBitName& bit : hart::kDeviceStatusBits) {
+    if ((bits & bit.mask) == 0) continue;
+    if (!text.empty()) text += "; ";
+    text += bit.name;
+    if (const Ref<HostVariableType>& type = status.type()) {
+      for (const auto& [mask, entry] : type->bit_entries()) {
+        if (mask == bit.mask && entry && entry->description()) {
+          const std::string own = RenderText(*entry->description(), section);
+          if (!own.empty()) text += ": " + own;
+        }
+      }
+    }
+  }
+  return text.empty() ? "no status bit set" : text;
 }
 
 }  // namespace ddhost::cli

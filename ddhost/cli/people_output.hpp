@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "ddhost/objects.hpp"
+
 namespace ddhost::cli {
 
 /// `text` with every control character but line feed and tab (C0, DEL and the C1 range in
@@ -49,5 +51,14 @@ class EscapedStream {
   EscapingBuffer buffer_;
   std::streambuf* previous_;
 };
+
+/// HART's universal variable that holds the device-status byte of the last reply.
+inline constexpr std::string_view kDeviceStatusVariable = "device_status";
+
+/// The set bits of the device-status byte `bits` by the protocol's names, each with the
+/// description's text for it where that says more: "configuration changed: A modification has
+/// been made ...", several joined by "; ", "no status bit set" for none.
+std::string DeviceStatusBits(const HostVariableItem& status, std::int64_t bits,
+                             std::string_view section);
 
 }  // namespace ddhost::cli

@@ -30,10 +30,13 @@
 #include "ddhost/display.hpp"
 #include "ddhost/menu_tree.hpp"
 #include "ddhost/messages.hpp"
+#include "ddhost/recorder.hpp"
 #include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
+#include "device_profiles.hpp"
 #include "device_run.hpp"
 #include "hart/link.hpp"
+#include "people_output.hpp"
 #include "stop_signals.hpp"
 
 namespace ddhost::cli {
@@ -375,10 +378,13 @@ class ReadlineLines final : public LineSource {
 
 class Shell {
  public:
-  Shell(DeviceRun& run, const std::string& language, std::istream& in, std::ostream& out)
-      : run_(run), in_(in), out_(out) {
+  /// `tree` says how menus are built: offline, the description's offline menus in place of the
+  /// online ones, and values the file lacks marked as such.
+  Shell(DeviceRun& run, const std::string& language, std::istream& in, std::ostream& out,
+        MenuTreeOptions tree = {})
+      : run_(run), in_(in), out_(out), tree_(std::move(tree)) {
     section_ = *SectionForLanguage(language);
-    menus_.push_back("root_menu");
+    menus_.push_back(MenuFor("root_menu"));
   }
 
   /// Reads and runs commands until quit or the end of the input.
@@ -535,6 +541,13 @@ class Shell {
     }
   }
 
+  /// The menu shown for `name`: its offline twin when working offline and there is one.
+  std::string MenuFor(const std::string& name) const {
+    if (!tree_.menu_for) return name;
+    const std::string twin = tree_.menu_for(name);
+    return run_.host.Find(twin, ddc::kMenuKind) ? twin : name;
+  }
+
   void RequireMenu(const std::string& name) {
     if (!run_.host.Find(name, ddc::kMenuKind)) {
       throw InputError("no menu is named \"" + name + "\"; menu shows the current menu's entries");
@@ -545,7 +558,7 @@ class Shell {
   /// the device looks at a menu to see them.
   MenuNode CurrentMenu() {
     const std::string& name = menus_.back();
-    MenuNode tree = BuildMenuTree(run_.host, name, section_);
+    MenuNode tree = BuildMenuTree(run_.host, name, section_, tree_);
     std::vector<std::string> shown;
     for (const MenuNode& child : tree.children) {
       if (child.kind == MenuNode::Kind::Variable && child.valid && !child.error) {
@@ -553,8 +566,12 @@ class Shell {
       }
     }
     if (shown.empty()) return tree;
-    ReportFailures(run_.session->Read(shown));
-    return BuildMenuTree(run_.host, name, section_, true);
+    const ReadReport report = run_.session->Read(shown);
+    // Offline a value can only be missing from the file, which the menu shows where it stands.
+    if (!run_.session->offline()) ReportFailures(report);
+    MenuTreeOptions every = tree_;
+    every.every_value = true;
+    return BuildMenuTree(run_.host, name, section_, every);
   }
 
   void PrintMenu() {
@@ -576,7 +593,7 @@ class Shell {
     NeedArgs(args, 0, 1, "menu [NAME]");
     if (!args.empty()) {
       RequireMenu(args[0]);
-      menus_ = {args[0]};
+      menus_ = {MenuFor(args[0])};
     }
     PrintMenu();
   }
@@ -594,7 +611,7 @@ class Shell {
       target = entry->name;
     } else {
       RequireMenu(which);
-      target = which;
+      target = MenuFor(which);
     }
     menus_.push_back(target);
     PrintMenu();
@@ -607,7 +624,7 @@ class Shell {
         !std::all_of(which.begin(), which.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       return std::nullopt;
     }
-    MenuNode tree = BuildMenuTree(run_.host, menus_.back(), section_);
+    MenuNode tree = BuildMenuTree(run_.host, menus_.back(), section_, tree_);
     const std::size_t n = which.size() > 9 ? 0 : std::stoul(which);
     if (tree.children.empty()) {
       throw InputError("the menu " + tree.name + " has no entries; up goes back");
@@ -659,17 +676,15 @@ class Shell {
   std::string ValueLine(const std::string& name, const HostVariableItem& variable) const {
     if (run_.host.Context().secrets.IsSecret(name)) return std::string(kConcealed);
     const ddc::Variant value = variable.CurrentValue();
-    std::string text;
     const Ref<HostVariableType>& type = variable.type();
-    if (value.is_number()) {
-      text = ShownValue(variable, value);
-    } else if (value.is_text()) {
-      text = "\"" + value.to_string() + "\"";
-    } else {
-      text = value.to_string();
-    }
+    std::string text = PeopleValue(variable, value);
     const std::string unit = Text(variable.unit());
     if (!unit.empty()) text += " " + unit;
+    if (name == kDeviceStatusVariable && value.is_number()) {
+      return text + " (" +
+             DeviceStatusBits(variable, static_cast<std::int64_t>(value.to_number()), section_) +
+             ")";
+    }
     if (type && value.is_number()) {
       const auto number = value.to_number();
       std::string names;
@@ -684,6 +699,13 @@ class Shell {
       if (!names.empty()) text += " (" + names + ")";
     }
     return text;
+  }
+
+  /// A written value as the echo shows it: "kg/h (6)"; a secret concealed.
+  std::string EchoLine(const std::string& name) {
+    if (run_.host.Context().secrets.IsSecret(name)) return std::string(kConcealed);
+    const Ref<HostVariableItem> variable = Variable(name);
+    return EchoValue(*variable, variable->CurrentValue(), section_);
   }
 
   Ref<HostVariableItem> Variable(const std::string& name) {
@@ -741,13 +763,22 @@ class Shell {
     const std::string unit = Text(variable->unit());
     if (!unit.empty()) out_ << "  unit: " << unit << '\n';
     if (const Ref<HostVariableType>& type = variable->type()) {
+      // Limits in the scale the value is shown in; a side without a limit is left unsaid.
+      auto limit = [&](const ddc::Variant& value) {
+        return value.is_number() ? FormatNumber(Scaled(*variable, value.to_number()))
+                                 : value.to_string();
+      };
       std::map<std::int32_t, std::pair<std::string, std::string>> ranges;
-      for (const auto& [index, value] : type->min_values()) ranges[index].first = value.to_string();
-      for (const auto& [index, value] : type->max_values())
-        ranges[index].second = value.to_string();
+      for (const auto& [index, value] : type->min_values()) ranges[index].first = limit(value);
+      for (const auto& [index, value] : type->max_values()) ranges[index].second = limit(value);
       for (const auto& [index, range] : ranges) {
-        out_ << "  range: min " << (range.first.empty() ? "-" : range.first) << ", max "
-             << (range.second.empty() ? "-" : range.second) << '\n';
+        const auto& [low, high] = range;
+        if (low.empty() && high.empty()) continue;
+        out_ << "  range: "
+             << (low.empty()    ? "up to " + high
+                 : high.empty() ? "from " + low
+                                : low + " to " + high)
+             << '\n';
       }
       for (const auto& [code, entry] : type->enum_entries()) {
         if (entry) out_ << "  " << code << " = " << Text(entry->description()) << '\n';
@@ -825,15 +856,34 @@ class Shell {
         }
       }
     }
-    run_.session->WriteAll({{name, Unscaled(*Variable(name), ParseValue(text))}});
+    {
+      // The dialogues of the edit and write actions (a trim's meter value) are answered as a
+      // method's are: at the terminal, or by the script's next lines.
+      MethodSession& methods = run_.host.Context().methods;
+      const std::shared_ptr<MethodUi> previous = methods.ui;
+      methods.ui = TerminalDialogues(in_, out_);
+      try {
+        run_.session->WriteAll({{name, Unscaled(*Variable(name), ParseValue(text))}});
+      } catch (...) {
+        methods.ui = previous;
+        throw;
+      }
+      methods.ui = previous;
+    }
     run_.SaveOffline();
-    out_ << "wrote " << name << " = " << ValueLine(name, *Variable(name)) << '\n';
+    out_ << "wrote " << name << " = " << EchoLine(name) << '\n';
     const std::map<std::string, std::string> after = Snapshot();
     for (const auto& [other, value] : after) {
       if (other == name) continue;
       auto old = before.find(other);
       if (old != before.end() && old->second == value) continue;
-      out_ << "  " << other << " = " << ValueLine(other, *Variable(other)) << '\n';
+      // The index of a parameter table and the like change with every transfer; they are the
+      // host's bookkeeping, not values of the device.
+      Ref<HostVariableItem> changed = Variable(other);
+      run_.host.Prepare();
+      run_.host.Run(ddc::kVariableKind, Op::Attrs, other, changed->entry()->item());
+      if (IsBookkeeping(*changed)) continue;
+      out_ << "  " << other << " = " << ValueLine(other, *changed) << '\n';
     }
   }
 
@@ -874,6 +924,7 @@ class Shell {
         out_ << RenderText(text, section_) << '\n';
       }
     }
+    if (scripted && scripted->Problem()) Error(*scripted->Problem());
     if (aborted) {
       // A refusal by the device is an error the user must see as one.
       if (aborted->refused()) throw DeviceError(aborted->what());
@@ -903,6 +954,7 @@ class Shell {
   std::size_t notes_seen_ = 0;
   /// Whether menu listings show each entry's name beside its label.
   bool names_ = false;
+  MenuTreeOptions tree_;
 };
 
 Completions CompletionsOf(const Host& host, Shell& shell) {
@@ -951,7 +1003,24 @@ int RunShell(const GlobalOptions& globals) {
                       : "set changes " + run.offline_file.string())
               << '\n';
   }
-  Shell shell(run, globals.lang, std::cin, std::cout);
+  MenuTreeOptions tree;
+  if (globals.offline) {
+    tree.menu_for = [prefix = run.component.prefix](const std::string& menu) {
+      return OfflineMenuFor(prefix, menu);
+    };
+    // Without a file every value starts at its default, and that is a value; with one, a value
+    // the file lacks is no value at all.
+    if (!run.offline_file.empty()) {
+      tree.missing = [&run](const std::string& name,
+                            const HostVariableItem& variable) -> std::optional<std::string> {
+        const bool local =
+            variable.class_flags() && variable.class_flags()->flags().test(kLocalClassFlag);
+        if (local || run.host.Context().values.Find(name) != nullptr) return std::nullopt;
+        return std::string("not in the file");
+      };
+    }
+  }
+  Shell shell(run, globals.lang, std::cin, std::cout, tree);
   if (::isatty(STDIN_FILENO) != 0) {
     std::cout << Tr("ddhost shell: type help for the commands, TAB completes names") << '\n';
     // Answers to questions and dialogues are read through the standard stream between lines that

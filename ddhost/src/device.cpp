@@ -12,14 +12,12 @@
 #include <limits>
 #include <utility>
 
+#include "ddhost/display.hpp"
 #include "hart/data.hpp"
 
 namespace ddhost {
 
 namespace {
-
-/// Class flag 12 (LOCAL): the host keeps the variable's value; the device has no copy.
-constexpr std::size_t kLocalClassFlag = 12;
 
 /// Data-item kinds: a constant byte or a variable's value.
 constexpr std::int32_t kConstantItem = 0;
@@ -473,6 +471,26 @@ bool DeviceSession::Valid(const std::string& name) {
                       " is valid: " + *result.error);
   }
   return result.valid.value_or(true);
+}
+
+std::optional<int> DeviceSession::LowestWritableLevel(const std::string& name) {
+  const std::string& lock = profile_.access_level_variable;
+  ValueStore& values = host_.Context().values;
+  const ddc::Variant* held = values.Find(lock);
+  const std::optional<ddc::Variant> kept = held ? std::optional<ddc::Variant>(*held) : std::nullopt;
+  std::optional<int> found;
+  for (int level = 0; level <= profile_.highest_access_level && !found; ++level) {
+    values.Set(lock, ddc::Variant::i16(static_cast<std::int16_t>(level)));
+    if (Attributes(name)->writable()) found = level;
+  }
+  if (kept) {
+    values.Set(lock, *kept);
+  } else {
+    values.Erase(lock);
+  }
+  // The attributes follow the access level that really holds.
+  Attributes(name);
+  return found;
 }
 
 bool DeviceSession::IsLocal(const std::string& name) {
@@ -1038,14 +1056,21 @@ ddc::Variant DeviceSession::Check(const std::string& name, const ddc::Variant& g
   PurposeScope purpose(*this, Purpose::Write);
   Ref<HostVariableItem> variable = Attributes(name);
   if (gates && !variable->writable()) {
-    std::string why = name + " cannot be written: its handling allows no writing";
     const std::string& lock = profile_.access_level_variable;
-    if (!lock.empty() && host_.Find(lock, ddc::kVariableKind)) {
-      why += " at the access level " + lock + " = " + Variable(lock)->CurrentValue().to_string();
-      if (!profile_.access_code_variable.empty()) {
-        why += "; open the access first (write " + profile_.access_code_variable +
-               " with the private code)";
-      }
+    const bool locked = !lock.empty() && host_.Find(lock, ddc::kVariableKind);
+    const std::optional<int> level = locked ? LowestWritableLevel(name) : std::nullopt;
+    if (!level) {
+      // Opening the access would not help: telling the user to do so would send them astray.
+      throw StateRefusal(name + " cannot be written: it is read-only" +
+                         (locked ? std::string(" at every access level") : std::string()) +
+                         "; it can only be read");
+    }
+    std::string why = name + " cannot be written: its handling allows no writing at the " +
+                      "access level " + lock + " = " + Variable(lock)->CurrentValue().to_string() +
+                      " (it is writable from level " + std::to_string(*level) + " on)";
+    if (!profile_.access_code_variable.empty()) {
+      why += "; open the access first (write " + profile_.access_code_variable +
+             " with the private code)";
     }
     throw StateRefusal(why);
   }
@@ -1116,14 +1141,23 @@ ddc::Variant DeviceSession::Check(const std::string& name, const ddc::Variant& g
       return ddc::Variant::f64(value);
     }
     case ddc::kEnumeratedType: {
+      // People may answer in the language they read the texts in, as well as in English.
+      const std::string& section = host_.Context().methods.language;
+      if (given.is_number() || given.is_text()) {
+        const std::optional<std::int32_t> code = EnumerationCode(
+            *variable, given.is_text() ? given.as_text() : given.to_string(), section);
+        if (code) return IntegerVariant(*code);
+      }
       std::string allowed;
       for (const auto& [code, entry] : type.enum_entries()) {
         const std::string text =
             entry->description() ? LocalizeText(*entry->description(), "en") : std::string();
-        if (given.is_text() && Lower(text) == Lower(given.as_text())) return IntegerVariant(code);
-        if (given.is_number() && given.to_number() == code) return IntegerVariant(code);
+        const std::string own =
+            entry->description() ? RenderText(*entry->description(), section) : std::string();
+        std::string texts = text;
+        if (!own.empty() && Lower(own) != Lower(text)) texts += (texts.empty() ? "" : " / ") + own;
         if (!allowed.empty()) allowed += ", ";
-        allowed += std::to_string(code) + (text.empty() ? "" : " (" + text + ")");
+        allowed += std::to_string(code) + (texts.empty() ? "" : " (" + texts + ")");
       }
       throw refuse("it is no entry of the enumeration; choose one of: " +
                    (allowed.empty() ? std::string("none offered now") : allowed));

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "ddhost/recorder.hpp"
+#include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
 
 namespace ddhost {
@@ -44,6 +45,19 @@ std::optional<std::string> Conversion(std::string format, char& letter) {
     default:
       return std::nullopt;
   }
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t");
+  return std::string(text.substr(first, last - first + 1));
 }
 
 }  // namespace
@@ -92,6 +106,66 @@ std::string ShownValue(const HostVariableItem& variable, const ddc::Variant& raw
   }
   if (is_float || ScalingOf(variable) != 1.0) return SingleFloatText(value);
   return FormatNumber(value);
+}
+
+std::string PeopleValue(const HostVariableItem& variable, const ddc::Variant& raw) {
+  const Ref<HostVariableType>& type = variable.type();
+  if (raw.is_text()) {
+    if (type && type->code() == ddc::kDateType) return raw.as_text();
+    return "\"" + raw.as_text() + "\"";
+  }
+  return ShownValue(variable, raw);
+}
+
+std::string EchoValue(const HostVariableItem& variable, const ddc::Variant& raw,
+                      std::string_view section) {
+  const Ref<HostVariableType>& type = variable.type();
+  if (type && raw.is_number()) {
+    std::string names;
+    if (type->code() == ddc::kEnumeratedType) {
+      for (const auto& [code, entry] : type->enum_entries()) {
+        if (code == raw.to_number() && entry && entry->description()) {
+          names = RenderText(*entry->description(), section);
+        }
+      }
+    } else if (type->code() == ddc::kBitEnumeratedType) {
+      const auto bits = static_cast<std::int64_t>(raw.to_number());
+      for (const auto& [bit, entry] : type->bit_entries()) {
+        if ((bits & bit) == 0 || !entry || !entry->description()) continue;
+        names += (names.empty() ? "" : ", ") + RenderText(*entry->description(), section);
+      }
+    }
+    if (!names.empty()) return names + " (" + FormatNumber(raw.to_number()) + ")";
+  }
+  std::string text = PeopleValue(variable, raw);
+  if (variable.unit()) {
+    const std::string unit = RenderText(*variable.unit(), section);
+    if (!unit.empty()) text += " " + unit;
+  }
+  return text;
+}
+
+std::optional<std::int32_t> EnumerationCode(const HostVariableItem& variable,
+                                            std::string_view answer, std::string_view section) {
+  const Ref<HostVariableType>& type = variable.type();
+  if (!type || type->code() != ddc::kEnumeratedType) return std::nullopt;
+  const std::string wanted = Lower(Trimmed(answer));
+  if (wanted.empty()) return std::nullopt;
+  const ddc::Variant number = ParseValue(wanted);
+  for (const auto& [code, entry] : type->enum_entries()) {
+    if (number.is_number() && number.to_number() == code) return code;
+    if (!entry || !entry->description()) continue;
+    for (std::string_view language : {std::string_view("en"), section}) {
+      if (Lower(Trimmed(RenderText(*entry->description(), language))) == wanted) return code;
+    }
+  }
+  return std::nullopt;
+}
+
+bool IsBookkeeping(const HostVariableItem& variable) {
+  const bool local =
+      variable.class_flags() && variable.class_flags()->flags().test(kLocalClassFlag);
+  return local && !variable.writable();
 }
 
 }  // namespace ddhost

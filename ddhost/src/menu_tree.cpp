@@ -52,8 +52,12 @@ std::string ValueText(const HostVariableItem& variable, const ddc::Variant& valu
 
 class TreeBuilder {
  public:
-  TreeBuilder(Host& host, std::string_view section, bool every_value, std::optional<int> depth)
-      : host_(host), section_(section), every_value_(every_value), depth_(depth) {}
+  TreeBuilder(Host& host, std::string_view section, const MenuTreeOptions& options)
+      : host_(host),
+        section_(section),
+        every_value_(options.every_value),
+        depth_(options.depth),
+        options_(options) {}
 
   MenuNode Menu(const std::string& name) {
     MenuNode node;
@@ -98,6 +102,10 @@ class TreeBuilder {
     }
     node.name = entry.item()->GetName();
     node.kind = KindOf(entry.item()->GetKind());
+    if (node.kind == MenuNode::Kind::Menu && options_.menu_for) {
+      std::string other = options_.menu_for(node.name);
+      if (!other.empty() && host_.Find(other, ddc::kMenuKind)) node.name = std::move(other);
+    }
     switch (node.kind) {
       case MenuNode::Kind::Menu:
         Open(node);
@@ -135,9 +143,15 @@ class TreeBuilder {
     const ddc::Variant value = variable->CurrentValue();
     if (host_.Context().secrets.IsSecret(node.name)) {
       node.value_text = std::string(kConcealed);
-    } else {
+      return;
+    }
+    // A default value is no reading: showing it as one would mislead.
+    if (options_.missing) node.missing = options_.missing(node.name, *variable);
+    if (!node.missing) {
       node.value = value;
       node.value_text = ValueText(*variable, value, section_);
+      node.quoted =
+          value.is_text() && variable->type() && variable->type()->code() != ddc::kDateType;
     }
     if (variable->unit()) {
       std::string unit = RenderText(*variable->unit(), section_);
@@ -162,6 +176,7 @@ class TreeBuilder {
   std::string section_;
   bool every_value_;
   std::optional<int> depth_;
+  const MenuTreeOptions& options_;
   std::vector<std::string> path_;
 };
 
@@ -171,9 +186,10 @@ void Render(const MenuNode& node, int depth, std::string& out) {
   if (node.kind == MenuNode::Kind::Menu) out += node.cycle ? " (already open above)" : " >";
   if (node.kind == MenuNode::Kind::Method) out += " ...";
   if (node.value_text) {
-    const bool text = node.value && node.value->is_text();
-    out += text ? " = \"" + *node.value_text + "\"" : " = " + *node.value_text;
+    out += node.quoted ? " = \"" + *node.value_text + "\"" : " = " + *node.value_text;
     if (node.unit) out += " " + *node.unit;
+  } else if (node.missing) {
+    out += " = (" + *node.missing + ")";
   }
   if (node.read_only && node.kind != MenuNode::Kind::Menu) out += "  [read-only]";
   if (!node.valid) out += "  [invalid]";
@@ -202,12 +218,20 @@ std::string KindWord(MenuNode::Kind kind) {
 
 MenuNode BuildMenuTree(Host& host, const std::string& root, std::string_view section,
                        bool every_value, std::optional<int> depth) {
+  MenuTreeOptions options;
+  options.every_value = every_value;
+  options.depth = depth;
+  return BuildMenuTree(host, root, section, options);
+}
+
+MenuNode BuildMenuTree(Host& host, const std::string& root, std::string_view section,
+                       const MenuTreeOptions& options) {
   if (!host.Find(root, ddc::kMenuKind)) {
     throw InputError("no menu is named \"" + root +
                      "\"; see the menu names with: ddhost items --kind menus");
   }
   host.Prepare();
-  return TreeBuilder(host, section, every_value, depth).Menu(root);
+  return TreeBuilder(host, section, options).Menu(root);
 }
 
 std::vector<std::string> TreeVariables(const MenuNode& root) {
@@ -237,6 +261,7 @@ Json MenuTreeJson(const MenuNode& node) {
   if (node.kind == MenuNode::Kind::Variable) out["valid"] = node.valid;
   if (node.value) out["value"] = VariantJson(*node.value);
   if (node.value_text) out["text"] = *node.value_text;
+  if (node.missing) out["missing"] = *node.missing;
   if (node.unit) out["unit"] = *node.unit;
   if (node.kind == MenuNode::Kind::Menu) {
     Json entries = Json::array();

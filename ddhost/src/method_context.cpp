@@ -2,6 +2,7 @@
 #include "ddhost/method_context.hpp"
 
 #include "ddhost/describe.hpp"
+#include "ddhost/display.hpp"
 #include "ddhost/messages.hpp"
 #include "ddhost/values.hpp"
 
@@ -35,6 +36,21 @@ bool HoldsNumbers(const HostVariableItem& variable) {
     default:
       return false;
   }
+}
+
+/// An enumeration's entries as a person chooses among them: "0 (NO), 1 (YES)".
+std::string Choices(const HostVariableItem& variable, std::string_view language) {
+  std::string choices;
+  if (variable.type()->code() != ddc::kEnumeratedType) return choices;
+  for (const auto& [code, entry] : variable.type()->enum_entries()) {
+    if (!choices.empty()) choices += ", ";
+    choices += std::to_string(code);
+    if (entry && entry->description()) {
+      const std::string text = RenderText(*entry->description(), language);
+      if (!text.empty()) choices += " (" + text + ")";
+    }
+  }
+  return choices;
 }
 
 template <class Int>
@@ -170,7 +186,11 @@ void HostMethodContext::Acknowledge(const std::string& text, const ddc::Variant&
   auto call = Call("Acknowledge", text, variables);
   MethodSession& session = Session();
   ++session.events;
-  session.ui->Show(text);
+  if (session.abort_taken) {
+    session.ui->ShowWhileAborting(text);
+  } else {
+    session.ui->Show(text);
+  }
 }
 
 void HostMethodContext::AddAbortMethod(const std::string& method, ddc::HBool& ok) {
@@ -237,6 +257,9 @@ std::string HostMethodContext::PromptLine(const HostVariableItem& variable, cons
     line = Fill(Tr("{prompt}, {low} to {high}"),
                 {{"prompt", line}, {"low", FormatNumber(*low)}, {"high", FormatNumber(*high)}});
   }
+  if (const std::string choices = Choices(variable, language); !choices.empty()) {
+    line = Fill(Tr("{prompt}, one of {choices}"), {{"prompt", line}, {"choices", choices}});
+  }
   if (offered) {
     // TRANSLATORS: the answer's value when the person only presses Enter.
     line = Fill(Tr("{prompt}, Enter keeps {value}"),
@@ -277,6 +300,16 @@ void HostMethodContext::PromptValue(const std::string& prompt, const ddc::Varian
         return;
       }
       reason = "an answer is needed";
+    } else if (variable->type()->code() == ddc::kEnumeratedType) {
+      // A selection: the entry's code or its text, in English or the language shown.
+      if (const std::optional<std::int32_t> code =
+              EnumerationCode(*variable, *input, session.language)) {
+        value = ddc::Variant::i32(*code);
+      } else {
+        reason = "the answer \"" + *input + "\" for \"" + name +
+                 "\" is no entry of the list; answer with one of " +
+                 Choices(*variable, session.language);
+      }
     } else {
       value = ParseValue(*input);
       if (value.is_text() && HoldsNumbers(*variable)) {

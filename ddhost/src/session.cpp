@@ -68,9 +68,12 @@ std::string LocalizeText(std::string_view text, std::string_view language) {
   return std::string(leading);
 }
 
-std::optional<std::string> SectionForLanguage(std::string_view language) {
+std::optional<std::string> SectionForLanguage(std::string_view given) {
+  // Language codes are written in either case (DE as well as de).
+  std::string language;
+  for (char c : given) language += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (language == "en" || language == "de" || language == "fr" || language == "it") {
-    return std::string(language);
+    return language;
   }
   if (language == "ja") return std::string("kt");
   return std::nullopt;
@@ -98,15 +101,35 @@ ScriptedUi::ScriptedUi(std::vector<std::string> inputs) : inputs_(inputs.begin()
 
 void ScriptedUi::Show(const std::string& text) {
   transcript_.push_back(text);
+  ++dialogues_;
+  // Once aborted, what the abort methods show is only told: nobody confirms it.
+  if (abort_requested_ || inputs_.empty()) return;
+  std::string answer = std::move(inputs_.front());
+  inputs_.pop_front();
+  if (AsksToAbort(answer)) {
+    abort_requested_ = true;
+    return;
+  }
+  if (answer.find_first_not_of(" \t\r") == std::string::npos) return;
+  problem_ = "the answer \"" + answer + "\" came for dialogue " + std::to_string(dialogues_) +
+             ", the acknowledgement \"" + text +
+             "\"; answers go to the dialogues in the order they come: give an empty answer "
+             "(--input \"\") for each acknowledgement before the value";
+  abort_requested_ = true;
 }
 
 std::optional<std::string> ScriptedUi::Prompt(const std::string& prompt,
                                               const std::string& variable) {
   transcript_.push_back(prompt + " [" + variable + "]");
-  if (inputs_.empty()) return std::nullopt;
+  ++dialogues_;
+  if (abort_requested_ || inputs_.empty()) return std::nullopt;
   std::string value = std::move(inputs_.front());
   inputs_.pop_front();
   transcript_.push_back("> " + value);
+  if (AsksToAbort(value)) {
+    abort_requested_ = true;
+    return std::nullopt;
+  }
   return value;
 }
 

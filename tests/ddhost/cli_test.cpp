@@ -397,14 +397,14 @@ TEST_F(Cli, UploadThenDownloadCarriesTheConfigurationToAnotherDevice) {
   Result dry = Run({"download", file, "--dry-run", "--device", second});
   ASSERT_EQ(dry.status, 0) << dry.err;
   EXPECT_NE(dry.out.find("would write tag"), std::string::npos) << dry.out;
-  EXPECT_NE(Run({"read", "tag", "--device", second}).out.find("tag = CV80"), std::string::npos);
+  EXPECT_NE(Run({"read", "tag", "--device", second}).out.find("tag = \"CV80\""), std::string::npos);
 
   // The first device converted its current-output range to t/h, so the download writes it too,
   // which moves the loop current and needs --yes.
   Result download = Run({"download", file, "--yes", "--device", second});
   ASSERT_EQ(download.status, 0) << download.err;
   Result read = Run({"read", "tag", "SYSUNITMASSFLOW", "HMISTATELOCKING", "--device", second});
-  EXPECT_NE(read.out.find("tag = LINE-7"), std::string::npos) << read.out;
+  EXPECT_NE(read.out.find("tag = \"LINE-7\""), std::string::npos) << read.out;
   EXPECT_NE(read.out.find("(t/h)"), std::string::npos) << read.out;
   // The lock is back where it was before the download.
   EXPECT_NE(read.out.find("HMISTATELOCKING = 0"), std::string::npos) << read.out;
@@ -424,6 +424,108 @@ TEST_F(Cli, RunTrimsWithScriptedAnswersAndLogsFrames) {
   EXPECT_NE(run.err.find("rx FF FF"), std::string::npos);
   Result missing = Run({"run", "NoSuchMethod", "--device", device});
   EXPECT_EQ(missing.status, 2);
+}
+
+// --input answers every dialogue of a method, and of the edit actions behind write, in order.
+TEST_F(Cli, InputAnswersEveryDialogueOfRunAndWriteInOrder) {
+  const std::string device = "sim://" + (dir_ / "device.json").string();
+  const std::string service = "CV80_SERVICE_ACCESS_CODE=4711";
+  // With no trim selected the method's only dialogue is its closing note: a value given for it
+  // was meant for another dialogue, and the method says so instead of passing for done.
+  Result misplaced = Run({"run", "TrimmCurrOutp1", "--input", "30", "--device", device}, service);
+  EXPECT_EQ(misplaced.status, 1);
+  EXPECT_NE(misplaced.err.find("the answer \"30\" came for dialogue 1"), std::string::npos)
+      << misplaced.err;
+
+  ASSERT_EQ(Run({"write", "HMIACCESSCODE=4711", "--device", device}, service).status, 0);
+  // Selecting a trim point runs the trim: two acknowledgements, then the meter value.
+  Result unanswered = Run({"write", "--yes", "CURROUTPADJSEL=4 mA", "--device", device}, service);
+  EXPECT_EQ(unanswered.status, 1);
+  EXPECT_NE(unanswered.err.find("--input VALUE"), std::string::npos) << unanswered.err;
+  Result trimmed = Run({"write", "--yes", "CURROUTPADJSEL=4 mA", "--input", "", "--input", "",
+                        "--input", "4.02", "--device", device},
+                       service);
+  ASSERT_EQ(trimmed.status, 0) << trimmed.err;
+  EXPECT_NE(trimmed.out.find("Connect reference meter"), std::string::npos) << trimmed.out;
+  EXPECT_NE(trimmed.out.find("wrote CURROUTPADJSEL = 4 mA (1)\n"), std::string::npos)
+      << trimmed.out;
+  EXPECT_NE(Run({"read", "CURROUTPADJVAL", "--device", device}, service).out.find("4.02"),
+            std::string::npos);
+}
+
+// Values read as people read them, the same way in read, write's echo and refusals.
+TEST_F(Cli, ValuesShowAsPeopleReadThem) {
+  const std::string device = "sim://" + (dir_ / "device.json").string();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* out;
+    const char* err;
+  };
+  const Case cases[] = {
+      // Dates plain, texts quoted, enumerations echoed as their text with the code.
+      {{"read", "date", "tag"}, 0, "date = 2024-01-15\ntag = \"CV80\"\n", ""},
+      {{"write", "HMIACCESSCODE=0", "SYSUNITMASSFLOW=kg/h", "tag=LINE-1"},
+       0,
+       "wrote HMIACCESSCODE = ****\nwrote SYSUNITMASSFLOW = kg/h (6)\nwrote tag = \"LINE-1\"\n",
+       ""},
+      // The set bits named as the protocol names them, with the description's texts.
+      {{"read", "device_status"},
+       0,
+       "device_status = 96 (configuration changed: A modification has been made to the "
+       "configuration of the field device; cold start: A reset or self test of the field device "
+       "has occurred, or power has been removed and reapplied)\n",
+       ""},
+      // Read-only at every access level: opening the access would not help.
+      {{"write", "VERSIONINFODEVICEPRODID=X"},
+       2,
+       "",
+       "VERSIONINFODEVICEPRODID cannot be written: it is read-only at every access level"},
+      // Enumeration texts in the language shown, in any case; the language code in any case.
+      {{"--lang", "DE", "write", "--yes", "CURROUTPFAILSAFEMODE=wert halten"},
+       0,
+       "wrote CURROUTPFAILSAFEMODE = WERT HALTEN (2)\n",
+       ""},
+      {{"--lang", "de", "write", "--yes", "CURROUTPFAILSAFEMODE=max. current"},
+       0,
+       "wrote CURROUTPFAILSAFEMODE = MAX. STROM (1)\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--device", device});
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    Result r = Run(args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+  // A variable that a higher access level opens still says how to open it.
+  Result locked = Run({"write", "HMIACCESSCODE=1", "--device", device});
+  ASSERT_EQ(locked.status, 0) << locked.err;
+  Result refused = Run({"write", "CURROUTPTIMECONST=2", "--device", device});
+  EXPECT_NE(refused.err.find("writable from level 1 on); open the access first"), std::string::npos)
+      << refused.err;
+}
+
+// A menu without --read has read nothing: it says so instead of showing defaults as readings.
+TEST_F(Cli, MenuMarksValuesItHasNotRead) {
+  const std::string device = "sim://" + (dir_ / "device.json").string();
+  Result unread = Run({"menu", "DeviceData_Menu", "--set", "tag=GIVEN"});
+  ASSERT_EQ(unread.status, 0) << unread.err;
+  EXPECT_NE(unread.out.find("TAG NAME = \"GIVEN\""), std::string::npos) << unread.out;
+  EXPECT_NE(unread.out.find("Date = (not read)"), std::string::npos) << unread.out;
+  EXPECT_EQ(unread.out.find("Message = \"\""), std::string::npos) << unread.out;
+  Result read = Run({"menu", "DeviceData_Menu", "--read", "--device", device});
+  ASSERT_EQ(read.status, 0) << read.err;
+  EXPECT_NE(read.out.find("Date = 2024-01-15"), std::string::npos) << read.out;
+  EXPECT_EQ(read.out.find("(not read)"), std::string::npos) << read.out;
+  nlohmann::json doc = nlohmann::json::parse(Run({"menu", "DeviceData_Menu", "--json"}).out);
+  bool marked = false;
+  for (const auto& entry : doc["entries"]) {
+    marked = marked || (entry.value("missing", "") == "not read" && !entry.contains("value"));
+  }
+  EXPECT_TRUE(marked) << doc.dump(1);
 }
 
 // Without a subcommand ddhost shows the device: identity, status, measured values, the top menus.
@@ -593,7 +695,7 @@ TEST_F(Offline, WorkChangesOnlyTheConfigurationFile) {
   EXPECT_NE(unknown.err.find("no entry of the enumeration"), std::string::npos) << unknown.err;
   Result set = Work({"write", "SYSUNITMASSFLOW=t/h", "tag=LINE-9"});
   ASSERT_EQ(set.status, 0) << set.err;
-  EXPECT_EQ(set.out, "set SYSUNITMASSFLOW = 10\nset tag = LINE-9\n");
+  EXPECT_EQ(set.out, "set SYSUNITMASSFLOW = t/h (10)\nset tag = \"LINE-9\"\n");
 
   nlohmann::json doc = nlohmann::json::parse(ReadFile(file_));
   EXPECT_EQ(doc["values"]["SYSUNITMASSFLOW"]["value"], 10);
@@ -614,7 +716,25 @@ TEST_F(Offline, WorkChangesOnlyTheConfigurationFile) {
   ASSERT_EQ(Run({"download", file_, "--device", device_}).status, 2);
   ASSERT_EQ(Run({"download", file_, "--yes", "--device", device_}).status, 0);
   Result device = Run({"read", "tag", "SYSUNITMASSFLOW", "--device", device_});
-  EXPECT_EQ(device.out, "tag = LINE-9\nSYSUNITMASSFLOW = 10 (t/h)\n") << device.err;
+  EXPECT_EQ(device.out, "tag = \"LINE-9\"\nSYSUNITMASSFLOW = 10 (t/h)\n") << device.err;
+}
+
+// Offline the menus are those for preparing a file: the offline root, the offline twins of the
+// block menus; a value the file lacks is shown as such.
+TEST_F(Offline, MenusAreTheOfflineOnesAndTellWhatTheFileLacks) {
+  Upload();
+  Result tree = Work({"menu", "--json"});
+  ASSERT_EQ(tree.status, 0) << tree.err;
+  EXPECT_EQ(nlohmann::json::parse(tree.out)["name"], "offline_root_menu");
+  EXPECT_NE(tree.out.find("\"hmiBlock5_Menu_offline\""), std::string::npos);
+  EXPECT_EQ(tree.out.find("\"hmiBlock5_Menu\""), std::string::npos);
+  Result named = Work({"menu", "commBlock5_Menu", "--json"});
+  EXPECT_EQ(nlohmann::json::parse(named.out)["name"], "commBlock5_Menu_offline") << named.err;
+  // The upload keeps no polling address; the offline twin shows it, and says it is not there.
+  Result read = Work({"menu", "commBlock5_Menu", "--read"});
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_NE(read.out.find(" = (not in the file)"), std::string::npos) << read.out;
+  EXPECT_EQ(read.err.find("was not read"), std::string::npos) << read.err;
 }
 
 TEST_F(Offline, CommandsThatNeedTheDeviceOrAFileAreRefused) {
@@ -848,13 +968,13 @@ TEST_F(Cli, LanguagesRenderInEveryCommandWithEnglishAsFallback) {
       {{"menu", "measVarBlock5_Menu"}, "ja", "MEASURING VALUES >"},
       {{"read", "HMISTATELOCKING", "--device", device}, "de", "HMISTATELOCKING = 0 (VERRIEGELT)"},
       {{"read", "HMISTATELOCKING", "--device", device}, "ja", "HMISTATELOCKING = 0 (LOCKED)"},
-      {{"run", "TrimmCurrOutp1", "--input", "", "--device", device},
+      {{"run", "TrimmCurrOutp1", "--input", "", "--input", "", "--input", "", "--device", device},
        "ja",
        "NOTE - ru-puwo o-tokonntoro-runi"},
-      {{"run", "TrimmCurrOutp1", "--input", "", "--device", device},
+      {{"run", "TrimmCurrOutp1", "--input", "", "--input", "", "--input", "", "--device", device},
        "de",
        "HINWEIS- Autom. Steuerg"},
-      {{"run", "TrimmCurrOutp1", "--input", "", "--device", device},
+      {{"run", "TrimmCurrOutp1", "--input", "", "--input", "", "--input", "", "--device", device},
        "it",
        "NOTE-Loop may be returned"},
   };

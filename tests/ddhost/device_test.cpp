@@ -327,7 +327,8 @@ TEST_F(DeviceTest, TrimOfBothOutputsWritesTheEnteredMeterValue) {
   for (auto [selector, value] : {std::pair{"CURROUTPADJSEL", "CURROUTPADJVAL"},
                                  std::pair{"CURROUTPADJSEL2", "CURROUTPADJVAL2"}}) {
     SCOPED_TRACE(selector);
-    auto ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"4.02"});
+    // Two acknowledgements (the loop warning, the reference meter), then the meter value.
+    auto ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"", "", "4.02"});
     host_.Context().methods.ui = ui;
     session_->Write(selector, ddc::Variant::text("4 mA"));
     EXPECT_NEAR(ReadBack(value), 4.02, 1e-5);
@@ -342,7 +343,7 @@ TEST_F(DeviceTest, TrimOfBothOutputsWritesTheEnteredMeterValue) {
 // device's text instead of passing for done.
 TEST_F(DeviceTest, ARefusedSendEndsTheMethodThroughItsAbortPath) {
   OpenServiceAccess();
-  auto ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"30"});
+  auto ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"", "", "30"});
   host_.Context().methods.ui = ui;
   host_.SetValue("CURROUTPADJSEL", ddc::Variant::i16(1));
   const double before = ReadBack("CURROUTPADJVAL");
@@ -367,7 +368,7 @@ TEST_F(DeviceTest, ARefusedSendEndsTheMethodThroughItsAbortPath) {
 
 TEST_F(DeviceTest, AbortInTheMiddleOfATrimSendsNoAdjustment) {
   OpenServiceAccess();
-  auto ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"4.5"});
+  auto ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"", "", "4.5"});
   MethodSession& methods = host_.Context().methods;
   methods.ui = ui;
   host_.SetValue("CURROUTPADJSEL", ddc::Variant::i16(1));

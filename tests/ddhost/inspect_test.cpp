@@ -160,7 +160,7 @@ TEST_F(Inspect, WatchWritesOneLinePerSampleAwayFromATerminal) {
   for (const std::string& line : lines) {
     EXPECT_EQ(line.size() > 20 && line[4] == '-' && line[10] == 'T' && line[19] == 'Z', true)
         << line;
-    EXPECT_NE(line.find("  tag = CV80  MEASVARMASSFLOW = "), std::string::npos) << line;
+    EXPECT_NE(line.find("  tag = \"CV80\"  MEASVARMASSFLOW = "), std::string::npos) << line;
   }
   EXPECT_EQ(r.out.find('\033'), std::string::npos);
 
@@ -193,7 +193,7 @@ TEST_F(Inspect, WatchRefreshesInPlaceOnATerminal) {
       {"read", "--watch", "0.1", "tag", "MEASVARMASSFLOW", "--device", device_}, "\033[3A");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("every 0.1 s, read at "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("tag = CV80\033[K"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("tag = \"CV80\"\033[K"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\033[3A"), std::string::npos) << r.out;
 }
 

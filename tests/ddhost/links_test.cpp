@@ -151,7 +151,7 @@ TEST_P(Links, EveryDeviceCommandWorksOverTheLink) {
   ASSERT_EQ(Run(uri, {"write", "tag=CHANGED"}).status, 0);
   Result download = Run(uri, {"download", file});
   ASSERT_EQ(download.status, 0) << download.err;
-  EXPECT_NE(Run(uri, {"read", "tag"}).out.find("tag = LINK-1"), std::string::npos);
+  EXPECT_NE(Run(uri, {"read", "tag"}).out.find("tag = \"LINK-1\""), std::string::npos);
 
   Result method = Run(uri, {"run", "TOTRST1_START", "--input", "1"});
   EXPECT_EQ(method.status, 0) << method.err;
@@ -185,7 +185,7 @@ TEST_P(LinkScan, TheScanNamesEachAddressOnATerminalOnly) {
               std::string::npos)
         << seen.out;
   }
-  EXPECT_NE(seen.out.find("\r\033[Ktag = CV80"), std::string::npos) << seen.out;
+  EXPECT_NE(seen.out.find("\r\033[Ktag = \"CV80\""), std::string::npos) << seen.out;
 
   const Result quiet = RunCommandLine(
       Quoted(kDdhost) + " read tag --device " + Quoted(simulator.uri), dir_ / "stderr");
@@ -303,7 +303,7 @@ TEST(Simulate, ServesTcpAndUdpOnOnePort) {
         Quoted(kDdhost) + " --device " + Quoted(uri) + " --polling-address 6 read tag </dev/null",
         dir / "stderr");
     EXPECT_EQ(read.status, 0) << read.err;
-    EXPECT_NE(read.out.find("tag = CV80"), std::string::npos) << read.out;
+    EXPECT_NE(read.out.find("tag = \"CV80\""), std::string::npos) << read.out;
   }
   EXPECT_TRUE(simulator.Stop());
   fs::remove_all(dir);
@@ -334,7 +334,7 @@ TEST(Simulate, AChangeThatCannotBeSavedIsNotMade) {
   fs::create_directories(file / "in-the-way");
   Result lost = run("write tag=LOST");
   EXPECT_EQ(lost.status, 1) << lost.err;
-  EXPECT_NE(run("read tag").out.find("tag = CV80"), std::string::npos) << "unchanged";
+  EXPECT_NE(run("read tag").out.find("tag = \"CV80\""), std::string::npos) << "unchanged";
 
   fs::remove_all(file);
   ASSERT_EQ(run("write tag=KEPT").status, 0);
@@ -397,9 +397,9 @@ TEST(Simulate, ServesSeveralDevicesOnOneLineAndScanListsThem) {
     EXPECT_EQ(nlohmann::json::parse(by_tag.out)["device_id"]["value"], 0x0C5A33) << by_tag.out;
     ASSERT_EQ(run(simulator.uri, "--polling-address 0 write HMIACCESSCODE=0").status, 0);
     ASSERT_EQ(run(simulator.uri, "--polling-address 0 write tag=PUMP-2").status, 0);
-    EXPECT_NE(run(simulator.uri, "--tag PUMP-2 read tag").out.find("tag = PUMP-2"),
+    EXPECT_NE(run(simulator.uri, "--tag PUMP-2 read tag").out.find("tag = \"PUMP-2\""),
               std::string::npos);
-    EXPECT_NE(run(simulator.uri, "--polling-address 6 read tag").out.find("tag = CV80"),
+    EXPECT_NE(run(simulator.uri, "--polling-address 6 read tag").out.find("tag = \"CV80\""),
               std::string::npos);
 
     Result unknown = run(simulator.uri, "--tag NOSUCH read tag");

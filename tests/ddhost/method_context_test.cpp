@@ -90,12 +90,65 @@ TEST_F(MethodRun, ErrorsNameTheOperationAndTheVariable) {
   }
 }
 
+// A script answers every dialogue in the order they come: an acknowledgement takes an empty
+// answer, a selection the entry's code or its text in any case.
+TEST_F(MethodRun, ScriptAnswersEveryDialogueInOrderAndSelectsByCodeOrText) {
+  fake_.host.Run(ddc::kVariableKind, Op::Attrs, "LEVEL",
+                 fake_.host.Find("LEVEL", ddc::kVariableKind)->item());
+  const std::pair<const char*, double> selections[] = {
+      {"3", 3}, {"ADMIN", 3}, {"admin", 3}, {" Locked ", 0}};
+  for (const auto& [answer, code] : selections) {
+    SCOPED_TRACE(answer);
+    auto ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"", answer});
+    fake_.host.Context().methods.ui = ui;
+    Ref<HostMethodContext> context = Context();
+    context->Acknowledge("Hello", Variant::i16(0));
+    context->PromptValue("Level?", Variant::i16(0), "LEVEL");
+    EXPECT_EQ(context->assignments().at("LEVEL").to_number(), code);
+    EXPECT_FALSE(ui->AbortRequested());
+    EXPECT_FALSE(ui->Problem());
+    EXPECT_EQ(ui->Unused(), 0u);
+  }
+}
+
+// A value that meets an acknowledgement was meant for a later dialogue: rather than let every
+// later answer slip by one, the method takes its abort path and the reason names the dialogue.
+// What the abort path shows takes no answer.
+TEST(ScriptedAnswers, AValueAtAnAcknowledgementAbortsAndTheAbortPathTakesNoAnswer) {
+  FakeHost fake;
+  auto ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"2.5", ""});
+  fake.host.Context().methods.ui = ui;
+  TraceResult trace = fake.host.Trace(ddc::kMethodKind, Op::Body, "reset");
+  ASSERT_FALSE(trace.error) << *trace.error;
+  ASSERT_TRUE(ui->Problem());
+  EXPECT_NE(ui->Problem()->find("the answer \"2.5\" came for dialogue 1, the acknowledgement "
+                                "\"Start\""),
+            std::string::npos)
+      << *ui->Problem();
+  // The abort method's text was shown; the answer left over was not taken by it.
+  EXPECT_EQ(ui->Transcript(), (std::vector<std::string>{"Start", "aborted"}));
+  EXPECT_EQ(ui->Unused(), 1u);
+  EXPECT_EQ(fake.host.Find("LEVEL", ddc::kVariableKind)->As<HostVariableItem>()->CurrentValue(),
+            Variant::i16(0));
+
+  // Aborted by the answer "a" at the prompt: the same path, no problem to report.
+  FakeHost other;
+  auto aborting = std::make_shared<ScriptedUi>(std::vector<std::string>{"", "A", ""});
+  other.host.Context().methods.ui = aborting;
+  ASSERT_FALSE(other.host.Trace(ddc::kMethodKind, Op::Body, "reset").error);
+  EXPECT_TRUE(aborting->AbortRequested());
+  EXPECT_FALSE(aborting->Problem());
+  EXPECT_EQ(aborting->Transcript().back(), "aborted");
+  EXPECT_EQ(aborting->Unused(), 1u);
+}
+
 TEST(MethodAbort, FromTheNthDialogueOrSend) {
   for (int abort_at : {1, 2, 3}) {
     SCOPED_TRACE(abort_at);
     FakeHost fake;
     fake.host.Context().methods.abort_at = abort_at;
-    fake.host.Context().methods.ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"1"});
+    fake.host.Context().methods.ui =
+        std::make_shared<ScriptedUi>(std::vector<std::string>{"", "1"});
     Ref<HostMethodContext> context = Own<HostMethodContext>(
         fake.host.Model()->GetMethodContext(nullptr, std::string("reset")), "test");
     auto buffer = MakeHost<HostCharBuffer>(fake.host.SharedContext());
@@ -152,7 +205,7 @@ TEST_F(MethodRun, WithoutADeviceSendsAreRecorded) {
 }
 
 TEST_F(MethodRun, PromptAnswersComeFromTheScriptInOrder) {
-  auto ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"70000", "x"});
+  auto ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"", "70000", "x"});
   fake_.host.Context().methods.ui = ui;
   Ref<HostMethodContext> context = Context();
   context->Acknowledge("Hello", Variant::i16(0));
@@ -240,8 +293,8 @@ TEST_F(MethodRun, PromptAnswersThatCannotBeUsedAreErrorsThatSayWhatToGive) {
   };
   const Case cases[] = {
       {"LEVEL",
-       "MethodContext.PromptValue: the answer \"two\" for \"LEVEL\" is not a number; answer with "
-       "a number such as 1 or 2.5"},
+       "MethodContext.PromptValue: the answer \"two\" for \"LEVEL\" is no entry of the list; "
+       "answer with one of 0 (LOCKED), 3 (ADMIN)"},
       {"NAME", ""},
       {"LEVEL",
        "MethodContext.PromptValue: no input is left for the prompt of \"LEVEL\"; give one more "
@@ -275,15 +328,17 @@ TEST_F(MethodRun, APersonIsAskedAgainAndABlankLineKeepsTheOfferedValue) {
   context->PromptValue("Value?", Variant::i16(0), "LEVEL");
   EXPECT_EQ(context->assignments().at("LEVEL").to_number(), 2);
   const std::string shown = out.str();
-  EXPECT_NE(shown.find("the answer \"two\" for \"LEVEL\" is not a number"), std::string::npos)
+  EXPECT_NE(shown.find("the answer \"two\" for \"LEVEL\" is no entry of the list; answer with "
+                       "one of 0 (LOCKED), 3 (ADMIN)"),
+            std::string::npos)
       << shown;
   EXPECT_NE(shown.find("Enter keeps 2"), std::string::npos) << shown;
   // Without an offered value a blank line is not an answer either.
-  std::istringstream blank("\n5\n");
+  std::istringstream blank("\n3\n");
   fake_.host.Context().methods.ui = std::make_shared<TerminalUi>(blank, out);
   Ref<HostMethodContext> fresh = Context();
   fresh->PromptValue("Value?", Variant::i16(0), "LEVEL");
-  EXPECT_EQ(fresh->assignments().at("LEVEL").to_number(), 5);
+  EXPECT_EQ(fresh->assignments().at("LEVEL").to_number(), 3);
   EXPECT_NE(out.str().find("an answer is needed"), std::string::npos) << out.str();
 }
 

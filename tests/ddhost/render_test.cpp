@@ -29,7 +29,9 @@ TEST(RenderText, PicksTheLanguagesSectionForPeople) {
     EXPECT_EQ(RenderText(c.text, *SectionForLanguage(c.language)), c.expected);
   }
   EXPECT_FALSE(SectionForLanguage("kt"));
-  EXPECT_FALSE(SectionForLanguage("EN"));
+  // Language codes are taken in either case.
+  EXPECT_EQ(SectionForLanguage("EN"), "en");
+  EXPECT_EQ(SectionForLanguage("Ja"), "kt");
 }
 
 TEST(RenderTexts, ChangesItemTextsAndNothingElse) {

@@ -82,7 +82,8 @@ TEST_F(Shell, WritesInOneSessionBuildOnEachOther) {
       << s.out;
   ASSERT_NE(opened, std::string::npos) << s.out;
   ASSERT_NE(unit, std::string::npos) << s.out;
-  EXPECT_NE(s.out.find("(t/h)", unit), std::string::npos) << s.out;
+  // The echo names the entry and its code.
+  EXPECT_EQ(s.out.find("wrote SYSUNITMASSFLOW = t/h (10)\n"), unit) << s.out;
   EXPECT_NE(after, std::string::npos) << s.out;
   // Handling follows the lock: show asks the component afresh each time.
   const std::string locked = s.out.substr(before, refused - before);
@@ -255,6 +256,39 @@ TEST_F(Shell, NamesOnShowsEachEntrysNameBesideItsLabel) {
   EXPECT_NE(plain, std::string::npos) << s.out;
 }
 
+// A write lists what it changed in the device, not the host's own bookkeeping (the index and
+// sub-index of the parameter table the write went through); dates and texts read as in read.
+TEST_F(Shell, AWriteListsTheDevicesChangesAndNotTheHostsBookkeeping) {
+  Session s = Run("set HMIACCESSCODE 0\nset CURROUTPFAILSAFEMODE 2\nread date tag\n");
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_NE(s.Find("  HMISTATELOCKING = 1 (ACCESS CUSTOMER)\n"), std::string::npos) << s.out;
+  EXPECT_NE(s.Find("wrote CURROUTPFAILSAFEMODE = HOLD VALUE (2)\n"), std::string::npos) << s.out;
+  for (const char* internal : {"varIdx", "varSubIdx", "dummy_unit"}) {
+    EXPECT_EQ(s.Find(internal), std::string::npos) << s.out;
+  }
+  EXPECT_NE(s.Find("date = 2024-01-15\ntag = \"CV80\"\n"), std::string::npos) << s.out;
+}
+
+// Offline the shell walks the description's offline menus, and a value the file lacks is shown
+// as such rather than as a default.
+TEST_F(Shell, OfflineWalksTheOfflineMenus) {
+  const fs::path file = dir_ / "configuration.json";
+  ASSERT_EQ(
+      ddhost::testing::RunCommandLine(
+          Quoted(kDdhost) + " upload -o " + Quoted(file.string()) + " --device " + Quoted(device_),
+          dir_ / "stderr")
+          .status,
+      0);
+  Session s = Run("menu\nopen 1\nopen commBlock5_Menu\n",
+                  "--offline --config " + Quoted(file.string()) + " shell");
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_NE(s.Find("(offline_root_menu)\n"), std::string::npos) << s.out;
+  EXPECT_NE(s.Find("(MainMenuCorvane80_Menu_offline)\n"), std::string::npos) << s.out;
+  EXPECT_NE(s.Find("(commBlock5_Menu_offline)\n"), std::string::npos) << s.out;
+  EXPECT_NE(s.Find("Poll addr = (not in the file)"), std::string::npos) << s.out;
+  EXPECT_EQ(s.Find("error:"), std::string::npos) << s.out;
+}
+
 // A method's dialogue takes its answers from the lines after run; they are not commands.
 TEST_F(Shell, ShowGivesRangeEnumerationAndValue) {
   Session s = Run("show CURROUTPTIMECONST\nshow HMISTATELOCKING\n");
@@ -263,7 +297,7 @@ TEST_F(Shell, ShowGivesRangeEnumerationAndValue) {
   ASSERT_NE(locking, std::string::npos) << s.out;
   const std::string time_constant = s.out.substr(0, locking);
   const std::string lock = s.out.substr(locking);
-  EXPECT_NE(time_constant.find("max 100\n"), std::string::npos) << s.out;
+  EXPECT_NE(time_constant.find("  range: 0.01 to 100\n"), std::string::npos) << s.out;
   EXPECT_NE(time_constant.find("  value: "), std::string::npos) << s.out;
   EXPECT_NE(lock.find("  1 = ACCESS CUSTOMER\n"), std::string::npos) << s.out;
   EXPECT_NE(lock.find("  valid: yes\n"), std::string::npos) << s.out;
@@ -423,13 +457,13 @@ TEST_F(Shell, TerminalPromptShowsTheMenuPathAndCtrlCDropsTheLine) {
 TEST_F(Shell, TerminalTabCompletesWhatTheCommandTakes) {
   const std::string out = TerminalSession(device_, dir_ / "state",
                                           "open serv\t\nset HMIACCESSCODE 0\n"
-                                          "set CURROUTPFAILSAFEMODE hold\t\ny\n"
-                                          "set CURROUTPFAILSAFEMODE MAX. C\t\ny\nquit\n");
+                                          "set CURROUTPFAILSAFEMODE hold\t\n"
+                                          "set CURROUTPFAILSAFEMODE MAX. C\t\nquit\n");
   EXPECT_NE(out.find("(serviceBlock5_Menu)"), std::string::npos) << out;
   EXPECT_EQ(out.find("no menu is named"), std::string::npos) << out;
-  const std::size_t hold = out.find("wrote CURROUTPFAILSAFEMODE = 2 (HOLD VALUE)");
+  const std::size_t hold = out.find("wrote CURROUTPFAILSAFEMODE = HOLD VALUE (2)");
   ASSERT_NE(hold, std::string::npos) << out;
-  EXPECT_NE(out.find("wrote CURROUTPFAILSAFEMODE = 1 (MAX. CURRENT)", hold), std::string::npos)
+  EXPECT_NE(out.find("wrote CURROUTPFAILSAFEMODE = MAX. CURRENT (1)", hold), std::string::npos)
       << out;
 }
 

@@ -39,7 +39,7 @@ TEST(Trace, VariableBuilderReadsResolvesAndReports) {
 TEST(Trace, MethodBodyShowsOutParametersAndAbortRun) {
   FakeHost fake;
   MethodSession& session = fake.host.Context().methods;
-  session.ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"3"});
+  session.ui = std::make_shared<ScriptedUi>(std::vector<std::string>{"", "3"});
   session.abort_at = 2;
   TraceResult trace = fake.host.Trace(ddc::kMethodKind, Op::Body, "reset");
   ASSERT_FALSE(trace.error) << *trace.error;

@@ -238,6 +238,9 @@ class DeviceSession {
   Ref<HostVariableItem> Variable(const std::string& name);
   Ref<HostVariableItem> Attributes(const std::string& name);
   bool Valid(const std::string& name);
+  /// The lowest access level at which the variable's handling allows writing; nothing when none
+  /// does. The access level the host holds is left as it was.
+  std::optional<int> LowestWritableLevel(const std::string& name);
   Ref<HostCommandItem> BuildCommand(const std::string& name);
   void RunActions(const std::string& variable, std::size_t which);
   /// After the identifying command: refuses a device that `expected` does not describe and runs

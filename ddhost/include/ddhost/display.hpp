@@ -2,8 +2,10 @@
 // printed in its display format (its edit format while editing).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ddc/variant.hpp"
 #include "ddhost/objects.hpp"
@@ -24,5 +26,25 @@ ddc::Variant Unscaled(const HostVariableItem& variable, const ddc::Variant& show
 /// single float carries; other numbers print as integers. Texts and empty values as they are.
 std::string ShownValue(const HostVariableItem& variable, const ddc::Variant& raw,
                        bool edit = false);
+
+/// A value as people read it beside a name: texts in double quotes, dates as YYYY-MM-DD without
+/// them, numbers as ShownValue.
+std::string PeopleValue(const HostVariableItem& variable, const ddc::Variant& raw);
+
+/// A value as the echo of a write shows it: an enumeration's text in the language of `section`
+/// with the code after it ("kg/h (6)"), else PeopleValue and the unit.
+std::string EchoValue(const HostVariableItem& variable, const ddc::Variant& raw,
+                      std::string_view section);
+
+/// The entry of an enumeration that an answer names: its code, or its text in English or in the
+/// language of `section`, in any letter case. Nothing when no entry matches or the variable is no
+/// enumeration.
+std::optional<std::int32_t> EnumerationCode(const HostVariableItem& variable,
+                                            std::string_view answer, std::string_view section);
+
+/// Whether the host keeps a variable only for its own bookkeeping: a local variable that nobody
+/// may write (the index and sub-index of a parameter table, lookup tables, flags of methods).
+/// People are not shown its changes. Asks the attributes as the variable holds them.
+bool IsBookkeeping(const HostVariableItem& variable);
 
 }  // namespace ddhost

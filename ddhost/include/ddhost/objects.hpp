@@ -276,6 +276,9 @@ class HostItemEntry final : public HostObject<ddc::ItemEntry> {
 // ---------------------------------------------------------------------------------------------
 // Variables
 
+/// The class flag of variables that the host keeps and the device has no copy of.
+inline constexpr std::size_t kLocalClassFlag = 12;
+
 class HostClassFlags final : public HostObject<ddc::ClassFlags> {
  public:
   void SetFlag(std::int32_t index, ddc::HBool flag) override;

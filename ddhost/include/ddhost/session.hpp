@@ -34,6 +34,9 @@ class MethodUi {
   virtual ~MethodUi() = default;
   /// Shows a text and waits until the user confirms it.
   virtual void Show(const std::string& text) = 0;
+  /// Shows a text of a method that is being aborted (an abort method's reminder). Without an
+  /// override it is Show.
+  virtual void ShowWhileAborting(const std::string& text) { Show(text); }
   /// Asks for a new value of a variable; nothing when the user gives none.
   virtual std::optional<std::string> Prompt(const std::string& prompt,
                                             const std::string& variable) = 0;
@@ -54,18 +57,34 @@ class MethodUi {
   }
 };
 
-/// Answers prompts from a queue of prepared inputs and keeps a transcript of the dialogue.
+/// Answers every dialogue from a queue of prepared inputs, in the order the dialogues come, and
+/// keeps a transcript of them. An acknowledgement takes an empty answer; a value prompt or a
+/// selection takes the value, code or text. "a" or "abort" (any case) asks to abort, as at a
+/// terminal. An answer that cannot be meant for an acknowledgement was meant for another
+/// dialogue: the method is aborted and Problem() says why. Without answers left an
+/// acknowledgement passes, since a script has nobody to wait for; a prompt gets nothing.
 class ScriptedUi final : public MethodUi {
  public:
   explicit ScriptedUi(std::vector<std::string> inputs = {});
   void Show(const std::string& text) override;
+  /// Takes no answer: the answers were meant for the method, not for its abort path.
+  void ShowWhileAborting(const std::string& text) override { transcript_.push_back(text); }
   std::optional<std::string> Prompt(const std::string& prompt,
                                     const std::string& variable) override;
+  bool AbortRequested() const override { return abort_requested_; }
   const std::vector<std::string>& Transcript() const { return transcript_; }
+  /// Why the script's answers did not fit the dialogues, when they did not.
+  const std::optional<std::string>& Problem() const { return problem_; }
+  /// The answers no dialogue asked for.
+  std::size_t Unused() const { return inputs_.size(); }
 
  private:
   std::deque<std::string> inputs_;
   std::vector<std::string> transcript_;
+  /// Dialogues so far, to name the one an answer did not fit.
+  int dialogues_ = 0;
+  bool abort_requested_ = false;
+  std::optional<std::string> problem_;
 };
 
 /// Dialogues with a person at a plain terminal, one line per answer. "a" or "abort" (in any case,
