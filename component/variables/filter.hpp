@@ -4,6 +4,7 @@
 #include "frame/rows.hpp"
 #include "variables/common.hpp"
 #include "variables/presets.hpp"
+#include "variables/unit_texts.hpp"
 
 namespace cv80 {
 namespace filter {

@@ -1,6 +1,8 @@
 // Totalizer parameters (TOT).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -94,163 +96,8 @@ inline constexpr Flags kCounter{kClassFunctionBlock, kClassDynamic};
 /// for them.
 inline constexpr ParameterElement kHeldByHost{};
 
-// Sums, overflows and inventories are corrected by the administrator alone; the totals that the
-// display shows may be set from customer access on.
-inline constexpr VariableRow kRows[] = {
-    Choice({.name = "TOTASSIGN1",
-            .element = {"arrVarParams1SubIdx1", 1892},
-            .label = kAssignLabel,
-            .entries = kAssignments}),
-    Choice({.name = "TOTASSIGN2",
-            .element = {"arrVarParams1SubIdx1", 2148},
-            .label = kAssignLabel,
-            .entries = kAssignments}),
-    Float({.name = "TOTSUM1",
-           .element = {"arrVarParams1SubIdx1", 1902},
-           .validity_rule = kTotalizer1Counts,
-           .label = "|en|SUM 1|de|SUMME 1|fr|SOMME 1|it|SOMMA 1",
-           .classes = kCounter,
-           .handling = kWritableByAdministrator,
-           .unit = UnitByRule(unit_rules::Totalizer1)}),
-    Float({.name = "TOTSUM2",
-           .element = {"arrVarParams1SubIdx1", 2158},
-           .validity_rule = kTotalizer2Counts,
-           .label = "|en|SUM 2|de|SUMME 2|fr|SOMME 2|it|SOMMA 2",
-           .classes = kCounter,
-           .handling = kWritableByAdministrator,
-           .unit = UnitByRule(unit_rules::Totalizer2)}),
-    Float({.name = "TOTOVERFLOW1",
-           .element = {"arrVarParams1SubIdx1", 1903},
-           .validity_rule = kTotalizer1Counts,
-           .label = kOverflowLabel,
-           .classes = kCounter,
-           .handling = kWritableByAdministrator,
-           .unit = UnitByRule(unit_rules::Overflow1)}),
-    Float({.name = "TOTOVERFLOW2",
-           .element = {"arrVarParams1SubIdx1", 2159},
-           .validity_rule = kTotalizer2Counts,
-           .label = kOverflowLabel,
-           .classes = kCounter,
-           .handling = kWritableByAdministrator,
-           .unit = UnitByRule(unit_rules::Overflow2)}),
-    Float({.name = "TOTSUMTOT1",
-           .element = {"arrVarParams1SubIdx1", 1904},
-           .validity_rule = kAtAdministratorAccess,
-           .label = kTotalizerLabel,
-           .classes = kCounter,
-           .unit = UnitByRule(unit_rules::Totalizer1)}),
-    Float({.name = "TOTSUMTOT2",
-           .element = {"arrVarParams1SubIdx1", 2160},
-           .validity_rule = kAtAdministratorAccess,
-           .label = kTotalizerLabel,
-           .classes = kCounter,
-           .unit = UnitByRule(unit_rules::Totalizer2)}),
-    Choice({.name = "TOTUNITMASS1",
-            .element = {"arrVarParams1SubIdx1", 1893},
-            .validity_rule = kTotalizer1CountsMass,
-            .label = kUnitLabel,
-            .entries = kMassUnitEntries}),
-    Choice({.name = "TOTUNITMASS2",
-            .element = {"arrVarParams1SubIdx1", 2149},
-            .validity_rule = kTotalizer2CountsMass,
-            .label = kUnitLabel,
-            .entries = kMassUnitEntries}),
-    Choice({.name = "TOTUNITVOL1",
-            .element = {"arrVarParams1SubIdx1", 1894},
-            .validity_rule = kTotalizer1CountsVolume,
-            .label = kUnitLabel,
-            .entries = kVolumeUnitEntries}),
-    Choice({.name = "TOTUNITVOL2",
-            .element = {"arrVarParams1SubIdx1", 2150},
-            .validity_rule = kTotalizer2CountsVolume,
-            .label = kUnitLabel,
-            .entries = kVolumeUnitEntries}),
-    Choice({.name = "TOTUNITSTDVOL1",
-            .element = {"arrVarParams1SubIdx1", 1895},
-            .validity_rule = kTotalizer1CountsCorrectedVolume,
-            .label = kUnitLabel,
-            .entries = kCorrectedVolumeUnitEntries}),
-    Choice({.name = "TOTUNITSTDVOL2",
-            .element = {"arrVarParams1SubIdx1", 2151},
-            .validity_rule = kTotalizer2CountsCorrectedVolume,
-            .label = kUnitLabel,
-            .entries = kCorrectedVolumeUnitEntries}),
-    Choice({.name = "TOTMODE1",
-            .element = {"arrVarParams1SubIdx1", 1896},
-            .validity_rule = kTotalizer1Counts,
-            .label = kModeLabel,
-            .entries = kModes}),
-    Choice({.name = "TOTMODE2",
-            .element = {"arrVarParams1SubIdx1", 2152},
-            .validity_rule = kTotalizer2Counts,
-            .label = kModeLabel,
-            .entries = kModes}),
-    Choice({.name = "TOTRST1_LOCAL",
-            .element = kHeldByHost,
-            .validity_rule = kTotalizer1Counts,
-            .label = kResetLabel,
-            .classes = {kClassLocal},
-            .post_edit = kReset1Edited,
-            .entries = kNoYes}),
-    Code({.name = "TOTRST1",
-          .element = {"arrVarParams1SubIdx1", 1899},
-          .validity_rule = kTotalizer1Counts,
-          .label = kResetParameterLabel}),
-    Choice({.name = "TOTRST2_LOCAL",
-            .element = kHeldByHost,
-            .validity_rule = kTotalizer2Counts,
-            .label = kResetLabel,
-            .classes = {kClassLocal},
-            .post_edit = kReset2Edited,
-            .entries = kNoYes}),
-    Code({.name = "TOTRST2",
-          .element = {"arrVarParams1SubIdx1", 2155},
-          .validity_rule = kTotalizer2Counts,
-          .label = kResetParameterLabel}),
-    // The inventory counts mass whatever the totalizers are assigned to. Exponent units are
-    // plain texts, the same in every language.
-    Float({.name = "TOTSUMINVENT1",
-           .element = {"arrVarParams1SubIdx1", 1912},
-           .validity_rule = kAtServiceOrAdministratorAccess,
-           .label = kInventoryLabel,
-           .classes = kCounter,
-           .handling = kWritableByAdministrator,
-           .unit = ConstantUnit("|en|kg")}),
-    Float({.name = "TOTSUMINVENT2",
-           .element = {"arrVarParams1SubIdx1", 2168},
-           .validity_rule = kAtServiceOrAdministratorAccess,
-           .label = kInventoryLabel,
-           .classes = kCounter,
-           .handling = kWritableByAdministrator,
-           .unit = ConstantUnit("|en|kg")}),
-    Float({.name = "TOTOVERFLOWINVENT1",
-           .element = {"arrVarParams1SubIdx1", 1913},
-           .validity_rule = kAtServiceOrAdministratorAccess,
-           .label = kInventoryOverflowLabel,
-           .classes = kCounter,
-           .handling = kWritableByAdministrator,
-           .unit = ConstantUnit("E7 kg"),
-           .display_format = "7.0f"}),
-    Float({.name = "TOTOVERFLOWINVENT2",
-           .element = {"arrVarParams1SubIdx1", 2169},
-           .validity_rule = kAtServiceOrAdministratorAccess,
-           .label = kInventoryOverflowLabel,
-           .classes = kCounter,
-           .handling = kWritableByAdministrator,
-           .unit = ConstantUnit("E7 kg"),
-           .display_format = "7.0f"}),
-    Float({.name = "TOTSUMINVENTTOT1",
-           .element = {"arrVarParams1SubIdx1", 1914},
-           .validity_rule = kAtAdministratorAccess,
-           .label = kInventoryTotalLabel,
-           .classes = kCounter,
-           .unit = ConstantUnit("|en|kg")}),
-    Float({.name = "TOTSUMINVENTTOT2",
-           .element = {"arrVarParams1SubIdx1", 2170},
-           .validity_rule = kAtAdministratorAccess,
-           .label = kInventoryTotalLabel,
-           .classes = kCounter,
-           .unit = ConstantUnit("|en|kg")}),
+/// What acts on both totalizers.
+inline constexpr VariableRow kBothTotalizers[] = {
     Choice(
         {.name = "TOTALLRST_LOCAL",
          .element = kHeldByHost,
@@ -271,6 +118,172 @@ inline constexpr VariableRow kRows[] = {
                 "|en|FAILSAFE ALL TOT|de|FEHLERVERH.ZAEHL|fr|MODE DEFAUT TOT.|it|SICUREZZA TOTAL.",
             .entries = kFailsafeModes}),
 };
+
+/// What sets one totalizer apart: its variables' names, the parameter number its block starts at,
+/// and its own rules, units and labels.
+struct Totalizer {
+  struct Names {
+    std::string_view assign, sum, overflow, sum_total, unit_mass, unit_volume,
+        unit_corrected_volume, mode, reset_choice, reset, inventory, inventory_overflow,
+        inventory_total;
+  };
+  Names names;
+  std::int32_t first_parameter;
+  Rule counts, counts_mass, counts_volume, counts_corrected_volume;
+  std::string_view sum_label;
+  Unit sum_unit, overflow_unit;
+  ActionList reset_edited;
+};
+
+/// A totalizer's rows grouped as they are registered: each group of totalizer 1 is followed by
+/// the same group of totalizer 2.
+constexpr std::array<std::array<VariableRow, 2>, 12> TotalizerGroups(const Totalizer& t) {
+  const auto parameter = [&](std::int32_t offset) {
+    return ParameterElement{"arrVarParams1SubIdx1", t.first_parameter + offset};
+  };
+  const VariableRow none{};
+  return {{
+      {Choice({.name = t.names.assign,
+               .element = parameter(0),
+               .label = kAssignLabel,
+               .entries = kAssignments}),
+       none},
+      {Float({.name = t.names.sum,
+              .element = parameter(10),
+              .validity_rule = t.counts,
+              .label = t.sum_label,
+              .classes = kCounter,
+              .handling = kWritableByAdministrator,
+              .unit = t.sum_unit}),
+       none},
+      {Float({.name = t.names.overflow,
+              .element = parameter(11),
+              .validity_rule = t.counts,
+              .label = kOverflowLabel,
+              .classes = kCounter,
+              .handling = kWritableByAdministrator,
+              .unit = t.overflow_unit}),
+       none},
+      {Float({.name = t.names.sum_total,
+              .element = parameter(12),
+              .validity_rule = kAtAdministratorAccess,
+              .label = kTotalizerLabel,
+              .classes = kCounter,
+              .unit = t.sum_unit}),
+       none},
+      {Choice({.name = t.names.unit_mass,
+               .element = parameter(1),
+               .validity_rule = t.counts_mass,
+               .label = kUnitLabel,
+               .entries = kMassUnitEntries}),
+       none},
+      {Choice({.name = t.names.unit_volume,
+               .element = parameter(2),
+               .validity_rule = t.counts_volume,
+               .label = kUnitLabel,
+               .entries = kVolumeUnitEntries}),
+       none},
+      {Choice({.name = t.names.unit_corrected_volume,
+               .element = parameter(3),
+               .validity_rule = t.counts_corrected_volume,
+               .label = kUnitLabel,
+               .entries = kCorrectedVolumeUnitEntries}),
+       none},
+      {Choice({.name = t.names.mode,
+               .element = parameter(4),
+               .validity_rule = t.counts,
+               .label = kModeLabel,
+               .entries = kModes}),
+       none},
+      {Choice({.name = t.names.reset_choice,
+               .element = kHeldByHost,
+               .validity_rule = t.counts,
+               .label = kResetLabel,
+               .classes = {kClassLocal},
+               .post_edit = t.reset_edited,
+               .entries = kNoYes}),
+       Code({.name = t.names.reset,
+             .element = parameter(7),
+             .validity_rule = t.counts,
+             .label = kResetParameterLabel})},
+      // The inventory counts mass whatever the totalizers are assigned to. Exponent units are
+      // plain texts, the same in every language.
+      {Float({.name = t.names.inventory,
+              .element = parameter(20),
+              .validity_rule = kAtServiceOrAdministratorAccess,
+              .label = kInventoryLabel,
+              .classes = kCounter,
+              .handling = kWritableByAdministrator,
+              .unit = ConstantUnit("|en|kg")}),
+       none},
+      {Float({.name = t.names.inventory_overflow,
+              .element = parameter(21),
+              .validity_rule = kAtServiceOrAdministratorAccess,
+              .label = kInventoryOverflowLabel,
+              .classes = kCounter,
+              .handling = kWritableByAdministrator,
+              .unit = ConstantUnit("E7 kg"),
+              .display_format = "7.0f"}),
+       none},
+      {Float({.name = t.names.inventory_total,
+              .element = parameter(22),
+              .validity_rule = kAtAdministratorAccess,
+              .label = kInventoryTotalLabel,
+              .classes = kCounter,
+              .unit = ConstantUnit("|en|kg")}),
+       none},
+  }};
+}
+
+inline constexpr Totalizer kTotalizer1{
+    .names = {"TOTASSIGN1", "TOTSUM1", "TOTOVERFLOW1", "TOTSUMTOT1", "TOTUNITMASS1", "TOTUNITVOL1",
+              "TOTUNITSTDVOL1", "TOTMODE1", "TOTRST1_LOCAL", "TOTRST1", "TOTSUMINVENT1",
+              "TOTOVERFLOWINVENT1", "TOTSUMINVENTTOT1"},
+    .first_parameter = 1892,
+    .counts = kTotalizer1Counts,
+    .counts_mass = kTotalizer1CountsMass,
+    .counts_volume = kTotalizer1CountsVolume,
+    .counts_corrected_volume = kTotalizer1CountsCorrectedVolume,
+    .sum_label = "|en|SUM 1|de|SUMME 1|fr|SOMME 1|it|SOMMA 1",
+    .sum_unit = UnitByRule(unit_rules::Totalizer1),
+    .overflow_unit = UnitByRule(unit_rules::Overflow1),
+    .reset_edited = kReset1Edited};
+
+/// Totalizer 2's parameters lie 256 numbers above totalizer 1's.
+inline constexpr Totalizer kTotalizer2{
+    .names = {"TOTASSIGN2", "TOTSUM2", "TOTOVERFLOW2", "TOTSUMTOT2", "TOTUNITMASS2", "TOTUNITVOL2",
+              "TOTUNITSTDVOL2", "TOTMODE2", "TOTRST2_LOCAL", "TOTRST2", "TOTSUMINVENT2",
+              "TOTOVERFLOWINVENT2", "TOTSUMINVENTTOT2"},
+    .first_parameter = kTotalizer1.first_parameter + 256,
+    .counts = kTotalizer2Counts,
+    .counts_mass = kTotalizer2CountsMass,
+    .counts_volume = kTotalizer2CountsVolume,
+    .counts_corrected_volume = kTotalizer2CountsCorrectedVolume,
+    .sum_label = "|en|SUM 2|de|SUMME 2|fr|SOMME 2|it|SOMMA 2",
+    .sum_unit = UnitByRule(unit_rules::Totalizer2),
+    .overflow_unit = UnitByRule(unit_rules::Overflow2),
+    .reset_edited = kReset2Edited};
+
+/// Both totalizers group by group, then what acts on both.
+constexpr auto TotalizerRows() {
+  constexpr auto first = TotalizerGroups(kTotalizer1);
+  constexpr auto second = TotalizerGroups(kTotalizer2);
+  std::array<VariableRow, 2 * 13 + 3> rows{};
+  std::size_t i = 0;
+  for (std::size_t g = 0; g < first.size(); ++g) {
+    for (const auto* group : {&first[g], &second[g]}) {
+      for (const VariableRow& row : *group) {
+        if (!row.name.empty()) rows[i++] = row;
+      }
+    }
+  }
+  // Sums, overflows and inventories are corrected by the administrator alone; the totals that
+  // the display shows may be set from customer access on.
+  for (const VariableRow& row : kBothTotalizers) rows[i++] = row;
+  return rows;
+}
+
+inline constexpr auto kRows = TotalizerRows();
 
 }  // namespace totalizer
 

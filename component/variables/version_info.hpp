@@ -1,9 +1,11 @@
 // Version information of the device and its modules (VERSIONINFO).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "frame/name_index.hpp"
 #include "frame/rows.hpp"
 #include "variables/common.hpp"
 #include "variables/presets.hpp"
@@ -129,7 +131,7 @@ inline constexpr std::string_view kSubModuleProductionNumber =
     "|en|PROD-NO.SUB-I/O|de|PROD-NR.SUB-E/A";
 inline constexpr std::string_view kIoSoftwareRevision = "|en|SW-REV. I/O|de|SW-REV. E/A";
 
-inline constexpr VariableRow kRows[] = {
+inline constexpr VariableRow kBoardRows[] = {
     // The device's identity is a factory setting: the administrator alone sees and edits it.
     Parameter({.name = "VERSIONINFODEVICENAME",
                .element = {"arrVarParams1SubIdx1", 10084},
@@ -215,59 +217,69 @@ inline constexpr VariableRow kRows[] = {
             .classes = {kClassDevice},
             .handling = kReadOnly,
             .entries = kIoSoftwareRevisions}),
-    SubModuleType("VERSIONINFOSUBINPOUTPTYPE1", {"arrVarParams1SubIdx1", 10124},
-                  "|en|I/O SUB MODULE 1|de|E/A-SUBMODUL 1|fr|SOUS-MOD. E/S 1|it|SOTTOMOD. I/O 1",
-                  kSubModule1),
-    ReportedText("VERSIONINFOSUBINPOUTPHWREV1", {"arrVarParams1SubIdx1", 10125},
-                 kSubModuleHardwareRevision, kIoText, kSubModule1),
-    ReportedText("VERSIONINFOSUBINPOUTPHWID1", {"arrVarParams1SubIdx1", 10126},
-                 kSubModuleHardwareIdent, kIoText, kSubModule1Identity),
-    ReportedText("VERSIONINFOSUBINPOUTPSWREV1", {"arrVarParams1SubIdx1", 10127},
-                 kSubModuleSoftwareRevision, kIoText, kSubModule1),
-    ReportedText("VERSIONINFOSUBINPOUTPSWID1", {"arrVarParams1SubIdx1", 10128},
-                 kSubModuleSoftwareIdent, kIoText, kSubModule1Identity),
-    ReportedText("VERSIONINFOSUBINPOUTPPRODID1", {"arrVarParams1SubIdx1", 10129},
-                 kSubModuleProductionNumber, kIoText, kSubModule1Identity),
-    SubModuleType("VERSIONINFOSUBINPOUTPTYPE2", {"arrVarParams1SubIdx2", 10124},
-                  "|en|I/O SUB MODULE 2|de|E/A-SUBMODUL 2|fr|SOUS-MOD. E/S 2|it|SOTTOMOD. I/O 2",
-                  kSubModule2),
-    ReportedText("VERSIONINFOSUBINPOUTPHWREV2", {"arrVarParams1SubIdx2", 10125},
-                 kSubModuleHardwareRevision, kIoText, kSubModule2),
-    ReportedText("VERSIONINFOSUBINPOUTPHWID2", {"arrVarParams1SubIdx2", 10126},
-                 kSubModuleHardwareIdent, kIoText, kSubModule2Identity),
-    ReportedText("VERSIONINFOSUBINPOUTPSWREV2", {"arrVarParams1SubIdx2", 10127},
-                 kSubModuleSoftwareRevision, kIoText, kSubModule2),
-    ReportedText("VERSIONINFOSUBINPOUTPSWID2", {"arrVarParams1SubIdx2", 10128},
-                 kSubModuleSoftwareIdent, kIoText, kSubModule2Identity),
-    ReportedText("VERSIONINFOSUBINPOUTPPRODID2", {"arrVarParams1SubIdx2", 10129},
-                 kSubModuleProductionNumber, kIoText, kSubModule2Identity),
-    SubModuleType("VERSIONINFOSUBINPOUTPTYPE3", {"arrVarParams1SubIdx3", 10124},
-                  "|en|I/O SUB MODULE 3|de|E/A-SUBMODUL 3|fr|SOUS-MOD. E/S 3|it|SOTTOMOD. I/O 3",
-                  kSubModule3),
-    ReportedText("VERSIONINFOSUBINPOUTPHWREV3", {"arrVarParams1SubIdx3", 10125},
-                 kSubModuleHardwareRevision, kIoText, kSubModule3),
-    ReportedText("VERSIONINFOSUBINPOUTPHWID3", {"arrVarParams1SubIdx3", 10126},
-                 kSubModuleHardwareIdent, kIoText, kSubModule3Identity),
-    ReportedText("VERSIONINFOSUBINPOUTPSWREV3", {"arrVarParams1SubIdx3", 10127},
-                 kSubModuleSoftwareRevision, kIoText, kSubModule3),
-    ReportedText("VERSIONINFOSUBINPOUTPSWID3", {"arrVarParams1SubIdx3", 10128},
-                 kSubModuleSoftwareIdent, kIoText, kSubModule3Identity),
-    ReportedText("VERSIONINFOSUBINPOUTPPRODID3", {"arrVarParams1SubIdx3", 10129},
-                 kSubModuleProductionNumber, kIoText, kSubModule3Identity),
-    SubModuleType("VERSIONINFOSUBINPOUTPTYPE4", {"arrVarParams1SubIdx4", 10124},
-                  "|en|I/O SUB MODULE 4|de|E/A-SUBMODUL 4|fr|SOUS-MOD. E/S 4|it|SOTTOMOD. I/O 4",
-                  kSubModule4),
-    ReportedText("VERSIONINFOSUBINPOUTPHWREV4", {"arrVarParams1SubIdx4", 10125},
-                 kSubModuleHardwareRevision, kIoText, kSubModule4),
-    ReportedText("VERSIONINFOSUBINPOUTPHWID4", {"arrVarParams1SubIdx4", 10126},
-                 kSubModuleHardwareIdent, kIoText, kSubModule4Identity),
-    ReportedText("VERSIONINFOSUBINPOUTPSWREV4", {"arrVarParams1SubIdx4", 10127},
-                 kSubModuleSoftwareRevision, kIoText, kSubModule4),
-    ReportedText("VERSIONINFOSUBINPOUTPSWID4", {"arrVarParams1SubIdx4", 10128},
-                 kSubModuleSoftwareIdent, kIoText, kSubModule4Identity),
-    ReportedText("VERSIONINFOSUBINPOUTPPRODID4", {"arrVarParams1SubIdx4", 10129},
-                 kSubModuleProductionNumber, kIoText, kSubModule4Identity),
 };
+
+/// What sets one I/O slot's sub-module apart: the names of its variables, the table that holds
+/// its parameters, its type's label and the rules that show it.
+struct SubModule {
+  struct Names {
+    std::string_view type, hardware_revision, hardware_ident, software_revision, software_ident,
+        production_number;
+  };
+  Names names;
+  std::string_view table;
+  std::string_view type_label;
+  Rule fitted, identity;
+};
+
+/// A sub-module's rows: every slot keeps them under the same parameter numbers in its own table.
+constexpr std::array<VariableRow, 6> SubModuleRows(const SubModule& m) {
+  const auto parameter = [&](std::int32_t number) { return ParameterElement{m.table, number}; };
+  return {{
+      SubModuleType(m.names.type, parameter(10124), m.type_label, m.fitted),
+      ReportedText(m.names.hardware_revision, parameter(10125), kSubModuleHardwareRevision, kIoText,
+                   m.fitted),
+      ReportedText(m.names.hardware_ident, parameter(10126), kSubModuleHardwareIdent, kIoText,
+                   m.identity),
+      ReportedText(m.names.software_revision, parameter(10127), kSubModuleSoftwareRevision, kIoText,
+                   m.fitted),
+      ReportedText(m.names.software_ident, parameter(10128), kSubModuleSoftwareIdent, kIoText,
+                   m.identity),
+      ReportedText(m.names.production_number, parameter(10129), kSubModuleProductionNumber, kIoText,
+                   m.identity),
+  }};
+}
+
+inline constexpr SubModule kSubModules[] = {
+    {{"VERSIONINFOSUBINPOUTPTYPE1", "VERSIONINFOSUBINPOUTPHWREV1", "VERSIONINFOSUBINPOUTPHWID1",
+      "VERSIONINFOSUBINPOUTPSWREV1", "VERSIONINFOSUBINPOUTPSWID1", "VERSIONINFOSUBINPOUTPPRODID1"},
+     "arrVarParams1SubIdx1",
+     "|en|I/O SUB MODULE 1|de|E/A-SUBMODUL 1|fr|SOUS-MOD. E/S 1|it|SOTTOMOD. I/O 1",
+     kSubModule1,
+     kSubModule1Identity},
+    {{"VERSIONINFOSUBINPOUTPTYPE2", "VERSIONINFOSUBINPOUTPHWREV2", "VERSIONINFOSUBINPOUTPHWID2",
+      "VERSIONINFOSUBINPOUTPSWREV2", "VERSIONINFOSUBINPOUTPSWID2", "VERSIONINFOSUBINPOUTPPRODID2"},
+     "arrVarParams1SubIdx2",
+     "|en|I/O SUB MODULE 2|de|E/A-SUBMODUL 2|fr|SOUS-MOD. E/S 2|it|SOTTOMOD. I/O 2",
+     kSubModule2,
+     kSubModule2Identity},
+    {{"VERSIONINFOSUBINPOUTPTYPE3", "VERSIONINFOSUBINPOUTPHWREV3", "VERSIONINFOSUBINPOUTPHWID3",
+      "VERSIONINFOSUBINPOUTPSWREV3", "VERSIONINFOSUBINPOUTPSWID3", "VERSIONINFOSUBINPOUTPPRODID3"},
+     "arrVarParams1SubIdx3",
+     "|en|I/O SUB MODULE 3|de|E/A-SUBMODUL 3|fr|SOUS-MOD. E/S 3|it|SOTTOMOD. I/O 3",
+     kSubModule3,
+     kSubModule3Identity},
+    {{"VERSIONINFOSUBINPOUTPTYPE4", "VERSIONINFOSUBINPOUTPHWREV4", "VERSIONINFOSUBINPOUTPHWID4",
+      "VERSIONINFOSUBINPOUTPSWREV4", "VERSIONINFOSUBINPOUTPSWID4", "VERSIONINFOSUBINPOUTPPRODID4"},
+     "arrVarParams1SubIdx4",
+     "|en|I/O SUB MODULE 4|de|E/A-SUBMODUL 4|fr|SOUS-MOD. E/S 4|it|SOTTOMOD. I/O 4",
+     kSubModule4,
+     kSubModule4Identity},
+};
+
+inline constexpr auto kRows =
+    JoinRows(kBoardRows, SubModuleRows(kSubModules[0]), SubModuleRows(kSubModules[1]),
+             SubModuleRows(kSubModules[2]), SubModuleRows(kSubModules[3]));
 
 }  // namespace version_info
 
