@@ -15,9 +15,22 @@
 #include "device_profiles.hpp"
 #include "real_module.hpp"
 #include "sim/device.hpp"
+#include "throws.hpp"
 
 namespace ddhost {
 namespace {
+
+using test_support::WhatIs;
+using ::testing::AllOf;
+using ::testing::Property;
+using ::testing::Throws;
+
+/// The response code a DeviceError carries.
+auto ResponseCode(int code) {
+  return Property("response_code()", &DeviceError::response_code, std::optional<int>(code));
+}
+
+using test_support::ThrowsExactly;
 
 constexpr const char* kParameterArrays[] = {"arrVarParams1SubIdx1", "arrVarParams2SubIdx1",
                                             "arrVarParams1SubIdx2", "arrVarParams1SubIdx3",
@@ -368,12 +381,11 @@ TEST_F(DeviceTest, EveryCommandRoundTripsThroughTheDevice) {
 
 TEST_F(DeviceTest, TheLockAndTheRangesRefuseWithClearErrors) {
   // Locked: the host refuses by handling and sends nothing.
-  try {
-    session_->Write("CURROUTPTIMECONST", ddc::Variant::f64(2));
-    ADD_FAILURE() << "a locked parameter was written";
-  } catch (const InputError& e) {
-    EXPECT_NE(std::string(e.what()).find("HMISTATELOCKING = 0"), std::string::npos) << e.what();
-  }
+  EXPECT_THAT(
+      [&] { session_->Write("CURROUTPTIMECONST", ddc::Variant::f64(2)); },
+      ThrowsExactly<InputError>("CURROUTPTIMECONST cannot be written: its handling allows no "
+                                "writing at the access level HMISTATELOCKING = 0; open the access "
+                                "first (write HMIACCESSCODE with the private code)"));
   EXPECT_TRUE(OnlyReadsSent());
 
   // Past the host, the device's own lock answers 16.
@@ -383,26 +395,21 @@ TEST_F(DeviceTest, TheLockAndTheRangesRefuseWithClearErrors) {
     };
   };
   host_.SetValue("varIdx11", ddc::Variant::i16(2921));
-  try {
-    session_->Send(175, with("CURROUTPTIMECONST", ddc::Variant::f64(2)));
-    ADD_FAILURE() << "the locked device accepted a write";
-  } catch (const DeviceError& e) {
-    EXPECT_EQ(e.response_code(), 16);
-    EXPECT_NE(std::string(e.what()).find("response code 16"), std::string::npos) << e.what();
-  }
+  EXPECT_THAT([&] { session_->Send(175, with("CURROUTPTIMECONST", ddc::Variant::f64(2))); },
+              Throws<DeviceError>(
+                  AllOf(ResponseCode(16),
+                        WhatIs("command 175 (write_member_of_array) refused: response code 16"))));
 
   OpenServiceAccess();
   // Beyond the device's range: 3 (too high) or 4 (too low) with their texts.
   for (auto [value, code, text] :
        {std::tuple{1e6, 3, "Value was too high"}, std::tuple{-1e6, 4, "Value was too low"}}) {
-    try {
-      host_.SetValue("varIdx11", ddc::Variant::i16(1639));
-      session_->Send(175, with("HMILCDCONTRAST", ddc::Variant::f64(value)));
-      ADD_FAILURE() << "the device accepted " << value;
-    } catch (const DeviceError& e) {
-      EXPECT_EQ(e.response_code(), code);
-      EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
-    }
+    host_.SetValue("varIdx11", ddc::Variant::i16(1639));
+    EXPECT_THAT([&] { session_->Send(175, with("HMILCDCONTRAST", ddc::Variant::f64(value))); },
+                Throws<DeviceError>(
+                    AllOf(ResponseCode(code),
+                          WhatIs("command 175 (write_member_of_array) refused: response code " +
+                                 std::to_string(code) + " \"" + text + "\""))));
   }
   // The host's own range check refuses before anything is sent.
   link_->commands.clear();
@@ -510,14 +517,10 @@ TEST_F(DeviceTest, ARefusedSendEndsTheMethodThroughItsAbortPath) {
   host_.SetValue("CURROUTPADJSEL", ddc::Variant::i16(1));
   const double before = ReadBack("CURROUTPADJVAL");
   link_->commands.clear();
-  try {
-    session_->RunMethod("TrimmCurrOutp1");
-    ADD_FAILURE() << "a refused trim was reported as finished";
-  } catch (const MethodAborted& e) {
-    EXPECT_TRUE(e.refused());
-    EXPECT_EQ(std::string(e.what()),
-              "TrimmCurrOutp1 aborted: command 175 was refused: Value was too high");
-  }
+  EXPECT_THAT([&] { session_->RunMethod("TrimmCurrOutp1"); },
+              Throws<MethodAborted>(AllOf(
+                  WhatIs("TrimmCurrOutp1 aborted: command 175 was refused: Value was too high"),
+                  Property("refused()", &MethodAborted::refused, true))));
   // The refusal came from the device, and the abort methods reminded of the loop.
   EXPECT_NE(std::find(link_->commands.begin(), link_->commands.end(), 175), link_->commands.end());
   ASSERT_FALSE(ui->Transcript().empty());
@@ -537,13 +540,9 @@ TEST_F(DeviceTest, AbortInTheMiddleOfATrimSendsNoAdjustment) {
   methods.events = 0;
   methods.abort_at = 3;  // the send of 174, WARN, then CONNECT
   link_->commands.clear();
-  try {
-    session_->RunMethod("TrimmCurrOutp1");
-    ADD_FAILURE() << "the aborted method was reported as finished";
-  } catch (const MethodAborted& e) {
-    EXPECT_EQ(std::string(e.what()), "TrimmCurrOutp1 aborted");
-    EXPECT_FALSE(e.refused());
-  }
+  EXPECT_THAT([&] { session_->RunMethod("TrimmCurrOutp1"); },
+              Throws<MethodAborted>(AllOf(WhatIs("TrimmCurrOutp1 aborted"),
+                                          Property("refused()", &MethodAborted::refused, false))));
   methods.abort_at.reset();
   // Reads only: the values the method looked at, and its own read; no adjustment went out.
   EXPECT_TRUE(OnlyReadsSent());
