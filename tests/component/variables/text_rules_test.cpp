@@ -98,7 +98,9 @@ TEST_P(RowTexts, TranslationsFitTheDisplayInItsCharacterSet) {
     const std::string& english = sections->front().second;
     for (const auto& [tag, text] : *sections) {
       if (tag == "en") continue;
-      if (english.size() <= 16) EXPECT_LE(text.size(), 16u) << tag << " " << text;
+      if (english.size() <= 16) {
+        EXPECT_LE(text.size(), 16u) << tag << " " << text;
+      }
       for (unsigned char c : text) {
         EXPECT_TRUE(c >= 0x20 && c < 0x7f) << tag << " " << text << ": not plain ASCII";
         if (std::islower(c)) {
