@@ -2,6 +2,7 @@
 #include "frame/data_model.hpp"
 
 #include "commands/model/builder.hpp"
+#include "frame/cross_references.hpp"
 #include "frame/dispatch.hpp"
 #include "frame/item_tables.hpp"
 #include "frame/registration.hpp"

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace cv80 {
 
@@ -57,15 +59,23 @@ class NameIndex {
   std::array<std::string_view, N> names_{};
 };
 
+/// The number of rows of a table: a built-in array or a std::array.
+template <class Table>
+inline constexpr std::size_t kRowsIn = std::tuple_size_v<Table>;
+template <class Row, std::size_t N>
+inline constexpr std::size_t kRowsIn<Row[N]> = N;
+
 /// Joins the row tables of several families into one array, in the order given.
-template <class Row, std::size_t... Ns>
-constexpr std::array<Row, (Ns + ...)> JoinRows(const Row (&... tables)[Ns]) {
-  std::array<Row, (Ns + ...)> out{};
+template <class First, class... Rest>
+constexpr auto JoinRows(const First& first, const Rest&... rest) {
+  using Row = std::remove_cvref_t<decltype(first[0])>;
+  std::array<Row, (kRowsIn<First> + ... + kRowsIn<Rest>)> out{};
   std::size_t i = 0;
   auto append = [&](const auto& table) {
     for (const Row& row : table) out[i++] = row;
   };
-  (append(tables), ...);
+  append(first);
+  (append(rest), ...);
   return out;
 }
 

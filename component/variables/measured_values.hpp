@@ -5,6 +5,7 @@
 
 #include "frame/rows.hpp"
 #include "variables/common.hpp"
+#include "variables/presets.hpp"
 #include "variables/unit_texts.hpp"
 
 namespace cv80 {
@@ -77,32 +78,17 @@ inline constexpr VariableRow kRows[] = {
     // Shown as "°C", not as the selector's "°C (CELSIUS)".
     MeasuredValue("MEASVARTEMPERATURE", {"arrVarParams1SubIdx1", 623}, kTextTemperature,
                   kUnitByTemperature, "7.6f", -1e21),
-    {.name = "MEASVARDISPFLOWDIRECTION",
-     .element = {"arrVarParams1SubIdx1", 628},
-     .shape = Shape::FunctionBlock,
-     .validity = ValidityKind::Rule,
-     .validity_rule = kAtAdministratorAccess,
-     .label = "|en|FLOW DIRECTION|de|FLIESSRICHTUNG|fr|SENS ECOULEMENT|it|DIREZIONE FLUSSO",
-     .classes = {kClassFunctionBlock},
-     .handling = kWritableByCustomer,
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = 1,
-     .entries = kFlowDirections},
+    Choice({.name = "MEASVARDISPFLOWDIRECTION",
+            .element = {"arrVarParams1SubIdx1", 628},
+            .validity_rule = kAtAdministratorAccess,
+            .label = "|en|FLOW DIRECTION|de|FLIESSRICHTUNG|fr|SENS ECOULEMENT|it|DIREZIONE FLUSSO",
+            .entries = kFlowDirections}),
     // A diagnostic reading that changes while the device runs; administrator only.
-    {.name = "MEASVARDISPTESTPOINT",
-     .element = {"arrVarParams1SubIdx1", 635},
-     .shape = Shape::FunctionBlock,
-     .validity = ValidityKind::Rule,
-     .validity_rule = kAtAdministratorAccess,
-     .label = "|en|TESTPOINT",
-     .classes = {kClassFunctionBlock, kClassDynamic},
-     .handling = kWritableByCustomer,
-     .type = ddc::kFloatType,
-     .display_format = "7.6f",
-     .edit_format = "7.6f",
-     .min = {-1e21},
-     .max = {1e21}},
+    Float({.name = "MEASVARDISPTESTPOINT",
+           .element = {"arrVarParams1SubIdx1", 635},
+           .validity_rule = kAtAdministratorAccess,
+           .label = "|en|TESTPOINT",
+           .classes = {kClassFunctionBlock, kClassDynamic}}),
     CyclicTransfer("MEASVARVOLFLOWCYCASSIGN", {"arrVarParams2SubIdx1", 630}, kVolumeFlowSwitch),
     CyclicTransfer("MEASVARMASSFLOWCYCASSIGN", {"arrVarParams2SubIdx1", 641}, kMassFlowSwitch),
     CyclicTransfer("MEASVARSTDVOLFLOWCYCASSIGN", {"arrVarParams2SubIdx1", 642},

@@ -6,6 +6,7 @@
 
 #include "frame/rows.hpp"
 #include "variables/common.hpp"
+#include "variables/presets.hpp"
 #include "variables/unit_texts.hpp"
 
 namespace cv80 {
@@ -33,58 +34,34 @@ inline constexpr EnumDef kMeasuringModes[] = {
 inline constexpr std::string_view kMeasuringModeEdit[] = {"IsCurrSymmetry", "IsCurr2Symmetry",
                                                           "IsFreqSymmetry", "IsRelSymmetry"};
 
-/// A setting of the device's operation: always present, editable from customer access on.
-constexpr VariableRow Setting(VariableRow row) {
-  row.shape = Shape::FunctionBlock;
-  row.validity = ValidityKind::Always;
-  row.classes = {kClassFunctionBlock};
-  row.handling = kWritableByCustomer;
-  return row;
-}
-
 inline constexpr VariableRow kRows[] = {
-    Setting(
+    Choice(
         {.name = "SYSPARAINSTALLEDDIRECTION",
          .element = {"arrVarParams1SubIdx1", 8548},
          .label = "|en|INSTL.DIR.SENSOR|de|EINBAURI.SENSOR|fr|SENS MONT.CAPT.|it|DIR.INST.SENSORE",
-         .type = ddc::kEnumeratedType,
-         .size = 1,
-         .code_limit = 1,
          .entries = kInstallationDirections}),
-    Setting({.name = "SYSPARAMEASURINGMODE",
-             .element = {"arrVarParams1SubIdx1", 8549},
-             .label = "|en|MEASURING MODE|de|MESSMODUS|fr|MODE DE MESURE|it|MODO DI MISURA",
-             .pre_edit = kMeasuringModeEdit,
-             .type = ddc::kEnumeratedType,
-             .size = 1,
-             .code_limit = 1,
-             .entries = kMeasuringModes}),
-    Setting({.name = "SYSPARAPOSITIVEZERORETURN",
-             .element = {"arrVarParams1SubIdx1", 8550},
-             .label =
-                 "|en|POS. ZERO RETURN|de|POS.NULLRUECKST.|fr|RETOUR ZERO POS.|it|RITORNO ZERO POS",
-             .type = ddc::kEnumeratedType,
-             .size = 1,
-             .code_limit = 1,
-             .entries = kOffOn}),
-    Setting({.name = "SYSPARADENSITYDAMPING",
-             .element = {"arrVarParams1SubIdx1", 8554},
-             .label = "|en|DENSITY DAMPING|de|DICHTEDAEMPFUNG|fr|AMORT. DENSITE|it|SMORZAM.DENSITA",
-             .unit = ConstantUnit("|en|s"),
-             .type = ddc::kFloatType,
-             .display_format = "7.6f",
-             .edit_format = "7.6f",
-             .min = {0},
-             .max = {100}}),
-    Setting({.name = "SYSPARAFLOWDAMPING",
-             .element = {"arrVarParams1SubIdx1", 8555},
-             .label = "|en|FLOW DAMPING|de|FLUSSDAEMPFUNG|fr|AMORT. DEBIT|it|SMORZAM.PORTATA",
-             .unit = ConstantUnit("|en|s"),
-             .type = ddc::kFloatType,
-             .display_format = "7.6f",
-             .edit_format = "7.6f",
-             .min = {0},
-             .max = {100}}),
+    Choice({.name = "SYSPARAMEASURINGMODE",
+            .element = {"arrVarParams1SubIdx1", 8549},
+            .label = "|en|MEASURING MODE|de|MESSMODUS|fr|MODE DE MESURE|it|MODO DI MISURA",
+            .pre_edit = kMeasuringModeEdit,
+            .entries = kMeasuringModes}),
+    Choice({.name = "SYSPARAPOSITIVEZERORETURN",
+            .element = {"arrVarParams1SubIdx1", 8550},
+            .label =
+                "|en|POS. ZERO RETURN|de|POS.NULLRUECKST.|fr|RETOUR ZERO POS.|it|RITORNO ZERO POS",
+            .entries = kOffOn}),
+    Float({.name = "SYSPARADENSITYDAMPING",
+           .element = {"arrVarParams1SubIdx1", 8554},
+           .label = "|en|DENSITY DAMPING|de|DICHTEDAEMPFUNG|fr|AMORT. DENSITE|it|SMORZAM.DENSITA",
+           .unit = ConstantUnit("|en|s"),
+           .min = {0},
+           .max = {100}}),
+    Float({.name = "SYSPARAFLOWDAMPING",
+           .element = {"arrVarParams1SubIdx1", 8555},
+           .label = "|en|FLOW DAMPING|de|FLUSSDAEMPFUNG|fr|AMORT. DEBIT|it|SMORZAM.PORTATA",
+           .unit = ConstantUnit("|en|s"),
+           .min = {0},
+           .max = {100}}),
 };
 
 }  // namespace system_parameters

@@ -1,6 +1,8 @@
 // Totalizer parameters (TOT).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -8,6 +10,7 @@
 #include "frame/rows.hpp"
 #include "variables/common.hpp"
 #include "variables/hmi.hpp"
+#include "variables/presets.hpp"
 #include "variables/unit_rules.hpp"
 #include "variables/unit_texts.hpp"
 
@@ -89,137 +92,198 @@ inline constexpr std::string_view kInventoryTotalLabel = "|en|INVENTORY";
 
 inline constexpr Flags kCounter{kClassFunctionBlock, kClassDynamic};
 
-/// A running count: a sum, an overflow or an inventory value.
-constexpr VariableRow Counter(std::string_view name, ParameterElement element,
-                              std::string_view label, Rule rule, Handling handling, Unit unit,
-                              std::string_view format) {
-  return {.name = name,
-          .element = element,
-          .shape = Shape::FunctionBlock,
-          .validity = ValidityKind::Rule,
-          .validity_rule = rule,
-          .label = label,
-          .classes = kCounter,
-          .handling = handling,
-          .unit = unit,
-          .type = ddc::kFloatType,
-          .display_format = format,
-          .edit_format = format,
-          .min = {-1e21},
-          .max = {1e21}};
-}
-
-constexpr VariableRow Choice(std::string_view name, ParameterElement element,
-                             std::string_view label, Rule rule, std::span<const EnumDef> entries,
-                             Flags classes = {kClassFunctionBlock}, ActionList post_edit = {}) {
-  std::int32_t largest = 0;
-  for (const EnumDef& e : entries) largest = e.code > largest ? e.code : largest;
-  return {.name = name,
-          .element = element,
-          .shape = Shape::FunctionBlock,
-          .validity = rule != nullptr ? ValidityKind::Rule : ValidityKind::Always,
-          .validity_rule = rule,
-          .label = label,
-          .classes = classes,
-          .handling = kWritableByCustomer,
-          .post_edit = post_edit,
-          .type = ddc::kEnumeratedType,
-          .size = 1,
-          .code_limit = largest,
-          .entries = entries};
-}
-
-/// The device parameter that a reset method writes.
-constexpr VariableRow ResetParameter(std::string_view name, ParameterElement element,
-                                     std::string_view label, Rule rule) {
-  return {.name = name,
-          .element = element,
-          .shape = Shape::FunctionBlock,
-          .validity = ValidityKind::Rule,
-          .validity_rule = rule,
-          .label = label,
-          .classes = {kClassFunctionBlock},
-          .handling = kWritableByCustomer,
-          .type = ddc::kUnsignedType,
-          .size = 1,
-          .display_format = "%G",
-          .edit_format = "%G"};
-}
-
 /// The reset choices that the user edits live in the host alone; the device has no parameter
 /// for them.
 inline constexpr ParameterElement kHeldByHost{};
 
-// Sums, overflows and inventories are corrected by the administrator alone; the totals that the
-// display shows may be set from customer access on.
-inline constexpr VariableRow kRows[] = {
-    Choice("TOTASSIGN1", {"arrVarParams1SubIdx1", 1892}, kAssignLabel, nullptr, kAssignments),
-    Choice("TOTASSIGN2", {"arrVarParams1SubIdx1", 2148}, kAssignLabel, nullptr, kAssignments),
-    Counter("TOTSUM1", {"arrVarParams1SubIdx1", 1902}, "|en|SUM 1|de|SUMME 1|fr|SOMME 1|it|SOMMA 1",
-            kTotalizer1Counts, kWritableByAdministrator, UnitByRule(unit_rules::Totalizer1),
-            "7.6f"),
-    Counter("TOTSUM2", {"arrVarParams1SubIdx1", 2158}, "|en|SUM 2|de|SUMME 2|fr|SOMME 2|it|SOMMA 2",
-            kTotalizer2Counts, kWritableByAdministrator, UnitByRule(unit_rules::Totalizer2),
-            "7.6f"),
-    Counter("TOTOVERFLOW1", {"arrVarParams1SubIdx1", 1903}, kOverflowLabel, kTotalizer1Counts,
-            kWritableByAdministrator, UnitByRule(unit_rules::Overflow1), "7.6f"),
-    Counter("TOTOVERFLOW2", {"arrVarParams1SubIdx1", 2159}, kOverflowLabel, kTotalizer2Counts,
-            kWritableByAdministrator, UnitByRule(unit_rules::Overflow2), "7.6f"),
-    Counter("TOTSUMTOT1", {"arrVarParams1SubIdx1", 1904}, kTotalizerLabel, kAtAdministratorAccess,
-            kWritableByCustomer, UnitByRule(unit_rules::Totalizer1), "7.6f"),
-    Counter("TOTSUMTOT2", {"arrVarParams1SubIdx1", 2160}, kTotalizerLabel, kAtAdministratorAccess,
-            kWritableByCustomer, UnitByRule(unit_rules::Totalizer2), "7.6f"),
-    Choice("TOTUNITMASS1", {"arrVarParams1SubIdx1", 1893}, kUnitLabel, kTotalizer1CountsMass,
-           kMassUnitEntries),
-    Choice("TOTUNITMASS2", {"arrVarParams1SubIdx1", 2149}, kUnitLabel, kTotalizer2CountsMass,
-           kMassUnitEntries),
-    Choice("TOTUNITVOL1", {"arrVarParams1SubIdx1", 1894}, kUnitLabel, kTotalizer1CountsVolume,
-           kVolumeUnitEntries),
-    Choice("TOTUNITVOL2", {"arrVarParams1SubIdx1", 2150}, kUnitLabel, kTotalizer2CountsVolume,
-           kVolumeUnitEntries),
-    Choice("TOTUNITSTDVOL1", {"arrVarParams1SubIdx1", 1895}, kUnitLabel,
-           kTotalizer1CountsCorrectedVolume, kCorrectedVolumeUnitEntries),
-    Choice("TOTUNITSTDVOL2", {"arrVarParams1SubIdx1", 2151}, kUnitLabel,
-           kTotalizer2CountsCorrectedVolume, kCorrectedVolumeUnitEntries),
-    Choice("TOTMODE1", {"arrVarParams1SubIdx1", 1896}, kModeLabel, kTotalizer1Counts, kModes),
-    Choice("TOTMODE2", {"arrVarParams1SubIdx1", 2152}, kModeLabel, kTotalizer2Counts, kModes),
-    Choice("TOTRST1_LOCAL", kHeldByHost, kResetLabel, kTotalizer1Counts, kNoYes, {kClassLocal},
-           kReset1Edited),
-    ResetParameter("TOTRST1", {"arrVarParams1SubIdx1", 1899}, kResetParameterLabel,
-                   kTotalizer1Counts),
-    Choice("TOTRST2_LOCAL", kHeldByHost, kResetLabel, kTotalizer2Counts, kNoYes, {kClassLocal},
-           kReset2Edited),
-    ResetParameter("TOTRST2", {"arrVarParams1SubIdx1", 2155}, kResetParameterLabel,
-                   kTotalizer2Counts),
-    // The inventory counts mass whatever the totalizers are assigned to. Exponent units are
-    // plain texts, the same in every language.
-    Counter("TOTSUMINVENT1", {"arrVarParams1SubIdx1", 1912}, kInventoryLabel,
-            kAtServiceOrAdministratorAccess, kWritableByAdministrator, ConstantUnit("|en|kg"),
-            "7.6f"),
-    Counter("TOTSUMINVENT2", {"arrVarParams1SubIdx1", 2168}, kInventoryLabel,
-            kAtServiceOrAdministratorAccess, kWritableByAdministrator, ConstantUnit("|en|kg"),
-            "7.6f"),
-    Counter("TOTOVERFLOWINVENT1", {"arrVarParams1SubIdx1", 1913}, kInventoryOverflowLabel,
-            kAtServiceOrAdministratorAccess, kWritableByAdministrator, ConstantUnit("E7 kg"),
-            "7.0f"),
-    Counter("TOTOVERFLOWINVENT2", {"arrVarParams1SubIdx1", 2169}, kInventoryOverflowLabel,
-            kAtServiceOrAdministratorAccess, kWritableByAdministrator, ConstantUnit("E7 kg"),
-            "7.0f"),
-    Counter("TOTSUMINVENTTOT1", {"arrVarParams1SubIdx1", 1914}, kInventoryTotalLabel,
-            kAtAdministratorAccess, kWritableByCustomer, ConstantUnit("|en|kg"), "7.6f"),
-    Counter("TOTSUMINVENTTOT2", {"arrVarParams1SubIdx1", 2170}, kInventoryTotalLabel,
-            kAtAdministratorAccess, kWritableByCustomer, ConstantUnit("|en|kg"), "7.6f"),
-    Choice("TOTALLRST_LOCAL", kHeldByHost,
-           "|en|RESET ALL TOTAL.|de|RESET ALLE ZAEHL|fr|RAZ TOUS TOTAL.|it|AZZERA TUTTI TOT",
-           kAnyTotalizerCounts, kNoYes, {kClassLocal}, kResetAllEdited),
-    ResetParameter("TOTALLRST", {"arrVarParams1SubIdx1", 1900},
-                   "|en|RESET ALL TOTAL. (INTERNAL)|de|RESET ALLE ZAEHL (INTERN)"
-                   "|fr|RAZ TOUS TOTAL. (INTERNE)|it|AZZERA TUTTI TOT (INTERNO)",
-                   kAnyTotalizerCounts),
-    Choice("TOTALLFAILSAFEMODE", {"arrVarParams1SubIdx1", 1898},
-           "|en|FAILSAFE ALL TOT|de|FEHLERVERH.ZAEHL|fr|MODE DEFAUT TOT.|it|SICUREZZA TOTAL.",
-           kAnyTotalizerCounts, kFailsafeModes),
+/// What acts on both totalizers.
+inline constexpr VariableRow kBothTotalizers[] = {
+    Choice(
+        {.name = "TOTALLRST_LOCAL",
+         .element = kHeldByHost,
+         .validity_rule = kAnyTotalizerCounts,
+         .label = "|en|RESET ALL TOTAL.|de|RESET ALLE ZAEHL|fr|RAZ TOUS TOTAL.|it|AZZERA TUTTI TOT",
+         .classes = {kClassLocal},
+         .post_edit = kResetAllEdited,
+         .entries = kNoYes}),
+    Code({.name = "TOTALLRST",
+          .element = {"arrVarParams1SubIdx1", 1900},
+          .validity_rule = kAnyTotalizerCounts,
+          .label = "|en|RESET ALL TOTAL. (INTERNAL)|de|RESET ALLE ZAEHL (INTERN)"
+                   "|fr|RAZ TOUS TOTAL. (INTERNE)|it|AZZERA TUTTI TOT (INTERNO)"}),
+    Choice({.name = "TOTALLFAILSAFEMODE",
+            .element = {"arrVarParams1SubIdx1", 1898},
+            .validity_rule = kAnyTotalizerCounts,
+            .label =
+                "|en|FAILSAFE ALL TOT|de|FEHLERVERH.ZAEHL|fr|MODE DEFAUT TOT.|it|SICUREZZA TOTAL.",
+            .entries = kFailsafeModes}),
 };
+
+/// What sets one totalizer apart: its variables' names, the parameter number its block starts at,
+/// and its own rules, units and labels.
+struct Totalizer {
+  struct Names {
+    std::string_view assign, sum, overflow, sum_total, unit_mass, unit_volume,
+        unit_corrected_volume, mode, reset_choice, reset, inventory, inventory_overflow,
+        inventory_total;
+  };
+  Names names;
+  std::int32_t first_parameter;
+  Rule counts, counts_mass, counts_volume, counts_corrected_volume;
+  std::string_view sum_label;
+  Unit sum_unit, overflow_unit;
+  ActionList reset_edited;
+};
+
+/// A totalizer's rows grouped as they are registered: each group of totalizer 1 is followed by
+/// the same group of totalizer 2.
+constexpr std::array<std::array<VariableRow, 2>, 12> TotalizerGroups(const Totalizer& t) {
+  const auto parameter = [&](std::int32_t offset) {
+    return ParameterElement{"arrVarParams1SubIdx1", t.first_parameter + offset};
+  };
+  const VariableRow none{};
+  return {{
+      {Choice({.name = t.names.assign,
+               .element = parameter(0),
+               .label = kAssignLabel,
+               .entries = kAssignments}),
+       none},
+      {Float({.name = t.names.sum,
+              .element = parameter(10),
+              .validity_rule = t.counts,
+              .label = t.sum_label,
+              .classes = kCounter,
+              .handling = kWritableByAdministrator,
+              .unit = t.sum_unit}),
+       none},
+      {Float({.name = t.names.overflow,
+              .element = parameter(11),
+              .validity_rule = t.counts,
+              .label = kOverflowLabel,
+              .classes = kCounter,
+              .handling = kWritableByAdministrator,
+              .unit = t.overflow_unit}),
+       none},
+      {Float({.name = t.names.sum_total,
+              .element = parameter(12),
+              .validity_rule = kAtAdministratorAccess,
+              .label = kTotalizerLabel,
+              .classes = kCounter,
+              .unit = t.sum_unit}),
+       none},
+      {Choice({.name = t.names.unit_mass,
+               .element = parameter(1),
+               .validity_rule = t.counts_mass,
+               .label = kUnitLabel,
+               .entries = kMassUnitEntries}),
+       none},
+      {Choice({.name = t.names.unit_volume,
+               .element = parameter(2),
+               .validity_rule = t.counts_volume,
+               .label = kUnitLabel,
+               .entries = kVolumeUnitEntries}),
+       none},
+      {Choice({.name = t.names.unit_corrected_volume,
+               .element = parameter(3),
+               .validity_rule = t.counts_corrected_volume,
+               .label = kUnitLabel,
+               .entries = kCorrectedVolumeUnitEntries}),
+       none},
+      {Choice({.name = t.names.mode,
+               .element = parameter(4),
+               .validity_rule = t.counts,
+               .label = kModeLabel,
+               .entries = kModes}),
+       none},
+      {Choice({.name = t.names.reset_choice,
+               .element = kHeldByHost,
+               .validity_rule = t.counts,
+               .label = kResetLabel,
+               .classes = {kClassLocal},
+               .post_edit = t.reset_edited,
+               .entries = kNoYes}),
+       Code({.name = t.names.reset,
+             .element = parameter(7),
+             .validity_rule = t.counts,
+             .label = kResetParameterLabel})},
+      // The inventory counts mass whatever the totalizers are assigned to. Exponent units are
+      // plain texts, the same in every language.
+      {Float({.name = t.names.inventory,
+              .element = parameter(20),
+              .validity_rule = kAtServiceOrAdministratorAccess,
+              .label = kInventoryLabel,
+              .classes = kCounter,
+              .handling = kWritableByAdministrator,
+              .unit = ConstantUnit("|en|kg")}),
+       none},
+      {Float({.name = t.names.inventory_overflow,
+              .element = parameter(21),
+              .validity_rule = kAtServiceOrAdministratorAccess,
+              .label = kInventoryOverflowLabel,
+              .classes = kCounter,
+              .handling = kWritableByAdministrator,
+              .unit = ConstantUnit("E7 kg"),
+              .display_format = "7.0f"}),
+       none},
+      {Float({.name = t.names.inventory_total,
+              .element = parameter(22),
+              .validity_rule = kAtAdministratorAccess,
+              .label = kInventoryTotalLabel,
+              .classes = kCounter,
+              .unit = ConstantUnit("|en|kg")}),
+       none},
+  }};
+}
+
+inline constexpr Totalizer kTotalizer1{
+    .names = {"TOTASSIGN1", "TOTSUM1", "TOTOVERFLOW1", "TOTSUMTOT1", "TOTUNITMASS1", "TOTUNITVOL1",
+              "TOTUNITSTDVOL1", "TOTMODE1", "TOTRST1_LOCAL", "TOTRST1", "TOTSUMINVENT1",
+              "TOTOVERFLOWINVENT1", "TOTSUMINVENTTOT1"},
+    .first_parameter = 1892,
+    .counts = kTotalizer1Counts,
+    .counts_mass = kTotalizer1CountsMass,
+    .counts_volume = kTotalizer1CountsVolume,
+    .counts_corrected_volume = kTotalizer1CountsCorrectedVolume,
+    .sum_label = "|en|SUM 1|de|SUMME 1|fr|SOMME 1|it|SOMMA 1",
+    .sum_unit = UnitByRule(unit_rules::Totalizer1),
+    .overflow_unit = UnitByRule(unit_rules::Overflow1),
+    .reset_edited = kReset1Edited};
+
+/// Totalizer 2's parameters lie 256 numbers above totalizer 1's.
+inline constexpr Totalizer kTotalizer2{
+    .names = {"TOTASSIGN2", "TOTSUM2", "TOTOVERFLOW2", "TOTSUMTOT2", "TOTUNITMASS2", "TOTUNITVOL2",
+              "TOTUNITSTDVOL2", "TOTMODE2", "TOTRST2_LOCAL", "TOTRST2", "TOTSUMINVENT2",
+              "TOTOVERFLOWINVENT2", "TOTSUMINVENTTOT2"},
+    .first_parameter = kTotalizer1.first_parameter + 256,
+    .counts = kTotalizer2Counts,
+    .counts_mass = kTotalizer2CountsMass,
+    .counts_volume = kTotalizer2CountsVolume,
+    .counts_corrected_volume = kTotalizer2CountsCorrectedVolume,
+    .sum_label = "|en|SUM 2|de|SUMME 2|fr|SOMME 2|it|SOMMA 2",
+    .sum_unit = UnitByRule(unit_rules::Totalizer2),
+    .overflow_unit = UnitByRule(unit_rules::Overflow2),
+    .reset_edited = kReset2Edited};
+
+/// Both totalizers group by group, then what acts on both.
+constexpr auto TotalizerRows() {
+  constexpr auto first = TotalizerGroups(kTotalizer1);
+  constexpr auto second = TotalizerGroups(kTotalizer2);
+  std::array<VariableRow, 2 * 13 + 3> rows{};
+  std::size_t i = 0;
+  for (std::size_t g = 0; g < first.size(); ++g) {
+    for (const auto* group : {&first[g], &second[g]}) {
+      for (const VariableRow& row : *group) {
+        if (!row.name.empty()) rows[i++] = row;
+      }
+    }
+  }
+  // Sums, overflows and inventories are corrected by the administrator alone; the totals that
+  // the display shows may be set from customer access on.
+  for (const VariableRow& row : kBothTotalizers) rows[i++] = row;
+  return rows;
+}
+
+inline constexpr auto kRows = TotalizerRows();
 
 }  // namespace totalizer
 

@@ -1,11 +1,14 @@
 // Version information of the device and its modules (VERSIONINFO).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "frame/name_index.hpp"
 #include "frame/rows.hpp"
 #include "variables/common.hpp"
+#include "variables/presets.hpp"
 
 namespace cv80 {
 namespace version_info {
@@ -128,44 +131,28 @@ inline constexpr std::string_view kSubModuleProductionNumber =
     "|en|PROD-NO.SUB-I/O|de|PROD-NR.SUB-E/A";
 inline constexpr std::string_view kIoSoftwareRevision = "|en|SW-REV. I/O|de|SW-REV. E/A";
 
-inline constexpr VariableRow kRows[] = {
+inline constexpr VariableRow kBoardRows[] = {
     // The device's identity is a factory setting: the administrator alone sees and edits it.
-    {.name = "VERSIONINFODEVICENAME",
-     .element = {"arrVarParams1SubIdx1", 10084},
-     .shape = Shape::FunctionBlock,
-     .validity = ValidityKind::Rule,
-     .validity_rule = kAtAdministratorAccess,
-     .label = "|en|DEVICE NAME",
-     .classes = {kClassFunctionBlock},
-     .handling = kWritableByCustomer,
-     .type = ddc::kAsciiType,
-     .size = kText},
-    {.name = "VERSIONINFODEVICEFAMILY",
-     .element = {"arrVarParams1SubIdx1", 10085},
-     .shape = Shape::FunctionBlock,
-     .validity = ValidityKind::Rule,
-     .validity_rule = kAtAdministratorAccess,
-     .label = "|en|DEVICE FAMILY",
-     .classes = {kClassFunctionBlock},
-     .handling = kWritableByCustomer,
-     .type = ddc::kFloatType,
-     .display_format = "5.0f",
-     .edit_format = "5.0f",
-     .min = {0},
-     .max = {1000}},
-    {.name = "VERSIONINFODEVICETYPE",
-     .element = {"arrVarParams1SubIdx1", 10086},
-     .shape = Shape::FunctionBlock,
-     .validity = ValidityKind::Rule,
-     .validity_rule = kAtAdministratorAccess,
-     .label = "|en|DEVICE TYPE|de|GERAETETYP|fr|TYPE D'APPAREIL|it|TIPO APPARECCHIO",
-     .classes = {kClassFunctionBlock},
-     .handling = kWritableByCustomer,
-     .type = ddc::kFloatType,
-     .display_format = "5.0f",
-     .edit_format = "5.0f",
-     .min = {0},
-     .max = {1000}},
+    Parameter({.name = "VERSIONINFODEVICENAME",
+               .element = {"arrVarParams1SubIdx1", 10084},
+               .validity_rule = kAtAdministratorAccess,
+               .label = "|en|DEVICE NAME",
+               .type = ddc::kAsciiType,
+               .size = kText}),
+    Float({.name = "VERSIONINFODEVICEFAMILY",
+           .element = {"arrVarParams1SubIdx1", 10085},
+           .validity_rule = kAtAdministratorAccess,
+           .label = "|en|DEVICE FAMILY",
+           .display_format = "5.0f",
+           .min = {0},
+           .max = {1000}}),
+    Float({.name = "VERSIONINFODEVICETYPE",
+           .element = {"arrVarParams1SubIdx1", 10086},
+           .validity_rule = kAtAdministratorAccess,
+           .label = "|en|DEVICE TYPE|de|GERAETETYP|fr|TYPE D'APPAREIL|it|TIPO APPARECCHIO",
+           .display_format = "5.0f",
+           .min = {0},
+           .max = {1000}}),
     // Revisions are shown to everybody; identification and production numbers, which serve the
     // manufacturer's service, from service access on.
     ReportedText("VERSIONINFODEVICEPRODID", {"arrVarParams1SubIdx1", 10087},
@@ -192,52 +179,26 @@ inline constexpr VariableRow kRows[] = {
     ReportedText("VERSIONINFOAMPPRODID", {"arrVarParams1SubIdx1", 10098},
                  "|en|PROD-NO. AMP.|de|PROD-NR. VERST.", kText, kAtServiceOrAdministratorAccess),
     // Fixed by the amplifier's firmware; it decides which display languages can be chosen.
-    {.name = "VERSIONINFOAMPLANGUAGEGROUP",
-     .element = {"arrVarParams1SubIdx1", 10138},
-     .shape = Shape::FunctionBlock,
-     .validity = ValidityKind::Always,
-     .label = "|en|LANGUAGE GROUP|de|SPRACHGRUPPE",
-     .classes = {kClassFunctionBlock},
-     .handling = kReadOnly,
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = 3,
-     .entries = kLanguageGroups},
-    {.name = "VERSIONINFOSETSWOPTION",
-     .element = {"arrVarParams1SubIdx1", 10130},
-     .shape = Shape::FunctionBlock,
-     .validity = ValidityKind::Rule,
-     .validity_rule = kAtAdministratorAccess,
-     .label = "|en|SET SYS-OPTION",
-     .classes = {kClassFunctionBlock},
-     .handling = kWritableByCustomer,
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = 2,
-     .entries = kSoftwareOptions},
-    {.name = "VERSIONINFOREMOVESWOPTION",
-     .element = {"arrVarParams1SubIdx1", 10131},
-     .shape = Shape::FunctionBlock,
-     .validity = ValidityKind::Rule,
-     .validity_rule = kAtAdministratorAccess,
-     .label = "|en|REM.SYS-OPTION",
-     .classes = {kClassFunctionBlock},
-     .handling = kWritableByCustomer,
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = 2,
-     .entries = kSoftwareOptions},
-    {.name = "VERSIONINFOINPOUTPTYPE",
-     .element = {"arrVarParams1SubIdx1", 10114},
-     .shape = Shape::FunctionBlock,
-     .validity = ValidityKind::Always,
-     .label = "|en|I/O TYPE|de|E/A-TYP|fr|TYPE E/S|it|TIPO I/O",
-     .classes = {kClassFunctionBlock},
-     .handling = kReadOnly,
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = 11,
-     .entries = kIoModuleTypes},
+    Choice({.name = "VERSIONINFOAMPLANGUAGEGROUP",
+            .element = {"arrVarParams1SubIdx1", 10138},
+            .label = "|en|LANGUAGE GROUP|de|SPRACHGRUPPE",
+            .handling = kReadOnly,
+            .entries = kLanguageGroups}),
+    Choice({.name = "VERSIONINFOSETSWOPTION",
+            .element = {"arrVarParams1SubIdx1", 10130},
+            .validity_rule = kAtAdministratorAccess,
+            .label = "|en|SET SYS-OPTION",
+            .entries = kSoftwareOptions}),
+    Choice({.name = "VERSIONINFOREMOVESWOPTION",
+            .element = {"arrVarParams1SubIdx1", 10131},
+            .validity_rule = kAtAdministratorAccess,
+            .label = "|en|REM.SYS-OPTION",
+            .entries = kSoftwareOptions}),
+    Choice({.name = "VERSIONINFOINPOUTPTYPE",
+            .element = {"arrVarParams1SubIdx1", 10114},
+            .label = "|en|I/O TYPE|de|E/A-TYP|fr|TYPE E/S|it|TIPO I/O",
+            .handling = kReadOnly,
+            .entries = kIoModuleTypes}),
     ReportedText("VERSIONINFOINPOUTPHWREV", {"arrVarParams1SubIdx1", 10115},
                  "|en|HW-REV. I/O|de|HW-REV. E/A", kIoText),
     ReportedText("VERSIONINFOINPOUTPHWID", {"arrVarParams1SubIdx1", 10116},
@@ -250,70 +211,75 @@ inline constexpr VariableRow kRows[] = {
                  "|en|PROD-NO. I/O|de|PROD-NR. E/A", kIoText, kAtServiceOrAdministratorAccess),
     // The I/O software revision as a code, for the rules that depend on it; it identifies the
     // device, hence its class.
-    {.name = "VERSIONINFOIOSWREV",
-     .element = {"arrVarParams1SubIdx1", 10139},
-     .shape = Shape::FunctionBlock,
-     .validity = ValidityKind::Always,
-     .label = kIoSoftwareRevision,
-     .classes = {kClassDevice},
-     .handling = kReadOnly,
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = 8,
-     .entries = kIoSoftwareRevisions},
-    SubModuleType("VERSIONINFOSUBINPOUTPTYPE1", {"arrVarParams1SubIdx1", 10124},
-                  "|en|I/O SUB MODULE 1|de|E/A-SUBMODUL 1|fr|SOUS-MOD. E/S 1|it|SOTTOMOD. I/O 1",
-                  kSubModule1),
-    ReportedText("VERSIONINFOSUBINPOUTPHWREV1", {"arrVarParams1SubIdx1", 10125},
-                 kSubModuleHardwareRevision, kIoText, kSubModule1),
-    ReportedText("VERSIONINFOSUBINPOUTPHWID1", {"arrVarParams1SubIdx1", 10126},
-                 kSubModuleHardwareIdent, kIoText, kSubModule1Identity),
-    ReportedText("VERSIONINFOSUBINPOUTPSWREV1", {"arrVarParams1SubIdx1", 10127},
-                 kSubModuleSoftwareRevision, kIoText, kSubModule1),
-    ReportedText("VERSIONINFOSUBINPOUTPSWID1", {"arrVarParams1SubIdx1", 10128},
-                 kSubModuleSoftwareIdent, kIoText, kSubModule1Identity),
-    ReportedText("VERSIONINFOSUBINPOUTPPRODID1", {"arrVarParams1SubIdx1", 10129},
-                 kSubModuleProductionNumber, kIoText, kSubModule1Identity),
-    SubModuleType("VERSIONINFOSUBINPOUTPTYPE2", {"arrVarParams1SubIdx2", 10124},
-                  "|en|I/O SUB MODULE 2|de|E/A-SUBMODUL 2|fr|SOUS-MOD. E/S 2|it|SOTTOMOD. I/O 2",
-                  kSubModule2),
-    ReportedText("VERSIONINFOSUBINPOUTPHWREV2", {"arrVarParams1SubIdx2", 10125},
-                 kSubModuleHardwareRevision, kIoText, kSubModule2),
-    ReportedText("VERSIONINFOSUBINPOUTPHWID2", {"arrVarParams1SubIdx2", 10126},
-                 kSubModuleHardwareIdent, kIoText, kSubModule2Identity),
-    ReportedText("VERSIONINFOSUBINPOUTPSWREV2", {"arrVarParams1SubIdx2", 10127},
-                 kSubModuleSoftwareRevision, kIoText, kSubModule2),
-    ReportedText("VERSIONINFOSUBINPOUTPSWID2", {"arrVarParams1SubIdx2", 10128},
-                 kSubModuleSoftwareIdent, kIoText, kSubModule2Identity),
-    ReportedText("VERSIONINFOSUBINPOUTPPRODID2", {"arrVarParams1SubIdx2", 10129},
-                 kSubModuleProductionNumber, kIoText, kSubModule2Identity),
-    SubModuleType("VERSIONINFOSUBINPOUTPTYPE3", {"arrVarParams1SubIdx3", 10124},
-                  "|en|I/O SUB MODULE 3|de|E/A-SUBMODUL 3|fr|SOUS-MOD. E/S 3|it|SOTTOMOD. I/O 3",
-                  kSubModule3),
-    ReportedText("VERSIONINFOSUBINPOUTPHWREV3", {"arrVarParams1SubIdx3", 10125},
-                 kSubModuleHardwareRevision, kIoText, kSubModule3),
-    ReportedText("VERSIONINFOSUBINPOUTPHWID3", {"arrVarParams1SubIdx3", 10126},
-                 kSubModuleHardwareIdent, kIoText, kSubModule3Identity),
-    ReportedText("VERSIONINFOSUBINPOUTPSWREV3", {"arrVarParams1SubIdx3", 10127},
-                 kSubModuleSoftwareRevision, kIoText, kSubModule3),
-    ReportedText("VERSIONINFOSUBINPOUTPSWID3", {"arrVarParams1SubIdx3", 10128},
-                 kSubModuleSoftwareIdent, kIoText, kSubModule3Identity),
-    ReportedText("VERSIONINFOSUBINPOUTPPRODID3", {"arrVarParams1SubIdx3", 10129},
-                 kSubModuleProductionNumber, kIoText, kSubModule3Identity),
-    SubModuleType("VERSIONINFOSUBINPOUTPTYPE4", {"arrVarParams1SubIdx4", 10124},
-                  "|en|I/O SUB MODULE 4|de|E/A-SUBMODUL 4|fr|SOUS-MOD. E/S 4|it|SOTTOMOD. I/O 4",
-                  kSubModule4),
-    ReportedText("VERSIONINFOSUBINPOUTPHWREV4", {"arrVarParams1SubIdx4", 10125},
-                 kSubModuleHardwareRevision, kIoText, kSubModule4),
-    ReportedText("VERSIONINFOSUBINPOUTPHWID4", {"arrVarParams1SubIdx4", 10126},
-                 kSubModuleHardwareIdent, kIoText, kSubModule4Identity),
-    ReportedText("VERSIONINFOSUBINPOUTPSWREV4", {"arrVarParams1SubIdx4", 10127},
-                 kSubModuleSoftwareRevision, kIoText, kSubModule4),
-    ReportedText("VERSIONINFOSUBINPOUTPSWID4", {"arrVarParams1SubIdx4", 10128},
-                 kSubModuleSoftwareIdent, kIoText, kSubModule4Identity),
-    ReportedText("VERSIONINFOSUBINPOUTPPRODID4", {"arrVarParams1SubIdx4", 10129},
-                 kSubModuleProductionNumber, kIoText, kSubModule4Identity),
+    Choice({.name = "VERSIONINFOIOSWREV",
+            .element = {"arrVarParams1SubIdx1", 10139},
+            .label = kIoSoftwareRevision,
+            .classes = {kClassDevice},
+            .handling = kReadOnly,
+            .entries = kIoSoftwareRevisions}),
 };
+
+/// What sets one I/O slot's sub-module apart: the names of its variables, the table that holds
+/// its parameters, its type's label and the rules that show it.
+struct SubModule {
+  struct Names {
+    std::string_view type, hardware_revision, hardware_ident, software_revision, software_ident,
+        production_number;
+  };
+  Names names;
+  std::string_view table;
+  std::string_view type_label;
+  Rule fitted, identity;
+};
+
+/// A sub-module's rows: every slot keeps them under the same parameter numbers in its own table.
+constexpr std::array<VariableRow, 6> SubModuleRows(const SubModule& m) {
+  const auto parameter = [&](std::int32_t number) { return ParameterElement{m.table, number}; };
+  return {{
+      SubModuleType(m.names.type, parameter(10124), m.type_label, m.fitted),
+      ReportedText(m.names.hardware_revision, parameter(10125), kSubModuleHardwareRevision, kIoText,
+                   m.fitted),
+      ReportedText(m.names.hardware_ident, parameter(10126), kSubModuleHardwareIdent, kIoText,
+                   m.identity),
+      ReportedText(m.names.software_revision, parameter(10127), kSubModuleSoftwareRevision, kIoText,
+                   m.fitted),
+      ReportedText(m.names.software_ident, parameter(10128), kSubModuleSoftwareIdent, kIoText,
+                   m.identity),
+      ReportedText(m.names.production_number, parameter(10129), kSubModuleProductionNumber, kIoText,
+                   m.identity),
+  }};
+}
+
+inline constexpr SubModule kSubModules[] = {
+    {{"VERSIONINFOSUBINPOUTPTYPE1", "VERSIONINFOSUBINPOUTPHWREV1", "VERSIONINFOSUBINPOUTPHWID1",
+      "VERSIONINFOSUBINPOUTPSWREV1", "VERSIONINFOSUBINPOUTPSWID1", "VERSIONINFOSUBINPOUTPPRODID1"},
+     "arrVarParams1SubIdx1",
+     "|en|I/O SUB MODULE 1|de|E/A-SUBMODUL 1|fr|SOUS-MOD. E/S 1|it|SOTTOMOD. I/O 1",
+     kSubModule1,
+     kSubModule1Identity},
+    {{"VERSIONINFOSUBINPOUTPTYPE2", "VERSIONINFOSUBINPOUTPHWREV2", "VERSIONINFOSUBINPOUTPHWID2",
+      "VERSIONINFOSUBINPOUTPSWREV2", "VERSIONINFOSUBINPOUTPSWID2", "VERSIONINFOSUBINPOUTPPRODID2"},
+     "arrVarParams1SubIdx2",
+     "|en|I/O SUB MODULE 2|de|E/A-SUBMODUL 2|fr|SOUS-MOD. E/S 2|it|SOTTOMOD. I/O 2",
+     kSubModule2,
+     kSubModule2Identity},
+    {{"VERSIONINFOSUBINPOUTPTYPE3", "VERSIONINFOSUBINPOUTPHWREV3", "VERSIONINFOSUBINPOUTPHWID3",
+      "VERSIONINFOSUBINPOUTPSWREV3", "VERSIONINFOSUBINPOUTPSWID3", "VERSIONINFOSUBINPOUTPPRODID3"},
+     "arrVarParams1SubIdx3",
+     "|en|I/O SUB MODULE 3|de|E/A-SUBMODUL 3|fr|SOUS-MOD. E/S 3|it|SOTTOMOD. I/O 3",
+     kSubModule3,
+     kSubModule3Identity},
+    {{"VERSIONINFOSUBINPOUTPTYPE4", "VERSIONINFOSUBINPOUTPHWREV4", "VERSIONINFOSUBINPOUTPHWID4",
+      "VERSIONINFOSUBINPOUTPSWREV4", "VERSIONINFOSUBINPOUTPSWID4", "VERSIONINFOSUBINPOUTPPRODID4"},
+     "arrVarParams1SubIdx4",
+     "|en|I/O SUB MODULE 4|de|E/A-SUBMODUL 4|fr|SOUS-MOD. E/S 4|it|SOTTOMOD. I/O 4",
+     kSubModule4,
+     kSubModule4Identity},
+};
+
+inline constexpr auto kRows =
+    JoinRows(kBoardRows, SubModuleRows(kSubModules[0]), SubModuleRows(kSubModules[1]),
+             SubModuleRows(kSubModules[2]), SubModuleRows(kSubModules[3]));
 
 }  // namespace version_info
 

@@ -14,8 +14,11 @@
 #include "ddc/registration.hpp"
 #include "ddhost/host.hpp"
 #include "frame/item_tables.hpp"
+#include "throws.hpp"
 
 namespace {
+
+using test_support::ThrowsExactly;
 
 namespace fs = std::filesystem;
 using ddc::Ref;
@@ -147,8 +150,8 @@ TEST(Module, UnknownNamesLeaveTheObjectAlone) {
 
   auto relation = ddc::make_ref<ddhost::HostRelationItem>();
   Ref<ddc::RelationItem> obj = relation;
-  EXPECT_TRUE(l.model->ComputeUnitSpecifier(host.Kernel(), host.Model(),
-                                            "SYSUNITMASSFLOW_Refresh", obj) == obj);
+  EXPECT_TRUE(l.model->ComputeUnitSpecifier(host.Kernel(), host.Model(), "SYSUNITMASSFLOW_Refresh",
+                                            obj) == obj);
   EXPECT_TRUE(l.model->ComputeWriteAsOneSpecifier(host.Kernel(), host.Model(),
                                                   "SYSUNITMASSFLOW_Refresh", obj) == obj);
   EXPECT_TRUE(obj == Ref<ddc::RelationItem>(relation));
@@ -317,13 +320,14 @@ TEST(Module, ReportsWhyRegistrationFailed) {
   std::ofstream(blocker) << "x";
   ::setenv("DDC_REGISTRY_FILE", (blocker / "registry.json").c_str(), 1);
   Loaded l = Load();
-  try {
-    l.module->RegisterServer();
-    ADD_FAILURE() << "registration into an impossible location succeeded";
-  } catch (const ddc::ModuleError& e) {
-    EXPECT_NE(std::string(e.what()).find((blocker / "registry.json").string()), std::string::npos)
-        << e.what();
-  }
+  EXPECT_THAT(
+      [&] { l.module->RegisterServer(); },
+      ThrowsExactly<ddc::ModuleError>(
+          kModulePath.string() +
+          ": DllRegisterServer failed: 0x80040201 (the classes could not be registered): cannot "
+          "create the directory " +
+          blocker.string() + " of the component registry " + (blocker / "registry.json").string() +
+          ": Not a directory; set DDC_REGISTRY_FILE to a file in a writable directory"));
   ::unsetenv("DDC_REGISTRY_FILE");
 }
 

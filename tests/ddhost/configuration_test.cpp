@@ -23,9 +23,12 @@
 #include "real_module.hpp"
 #include "sim/device.hpp"
 #include "sim/state.hpp"
+#include "throws.hpp"
 
 namespace ddhost {
 namespace {
+
+using test_support::ThrowsExactly;
 
 namespace fs = std::filesystem;
 
@@ -362,13 +365,11 @@ TEST_F(ConfigurationTest, AFileThatCannotBeWrittenIsReportedWithItsOwnReason) {
            " (No such file or directory); choose a writable file with --config FILE"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file.string());
-    try {
-      WriteConfigurationFile(Json{{"values", Json::object()}}, c.file, c.option);
-      ADD_FAILURE() << "no error";
-    } catch (const InputError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    EXPECT_THAT(
+        [&] {
+          WriteConfigurationFile(Json{{"values", Json::object()}}, c.file, c.option);
+        },
+        ThrowsExactly<InputError>(c.message));
   }
   // Only the folder that was in the way is left.
   std::vector<fs::path> left;
@@ -417,13 +418,13 @@ TEST_F(ConfigurationTest, AnUploadWhoseHartIpServerVanishesWritesNoFile) {
   auto link = std::make_shared<hart::HartIpLink>(client);
   DeviceSession session(host_, link);
   session.Connect(6);
-  try {
-    Json doc = Upload(session, info_);
-    WriteConfigurationFile(doc, file_);
-    ADD_FAILURE() << "the upload went on without its server";
-  } catch (const DeviceError& e) {
-    EXPECT_NE(std::string(e.what()).find("hart-ip://127.0.0.1:"), std::string::npos) << e.what();
-  }
+  // The port is the test's own; the message names the server it lost.
+  EXPECT_THAT(
+      [&] {
+        Json doc = Upload(session, info_);
+        WriteConfigurationFile(doc, file_);
+      },
+      ::testing::ThrowsMessage<DeviceError>(::testing::HasSubstr("hart-ip://127.0.0.1:")));
   server.Stop();
   EXPECT_FALSE(fs::exists(file_));
 }

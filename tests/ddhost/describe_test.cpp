@@ -3,9 +3,12 @@
 
 #include "ddhost/describe.hpp"
 #include "fake_component.hpp"
+#include "throws.hpp"
 
 namespace ddhost {
 namespace {
+
+using test_support::ThrowsExactly;
 
 using ddc::Variant;
 using testing::FakeHost;
@@ -146,13 +149,12 @@ TEST_F(DescribeFake, SelectsKindsAndNames) {
 }
 
 TEST_F(DescribeFake, UnknownNameIsRejectedBeforeAnyRequest) {
-  try {
-    Run({{ddc::kMenuKind}, {"FLOW"}, {}});
-    ADD_FAILURE() << "accepted";
-  } catch (const InputError& e) {
-    EXPECT_STREQ(e.what(),
-                 "no item is named \"FLOW\" among the menus; list the names with: ddhost items");
-  }
+  EXPECT_THAT(
+      [&] {
+        Run({{ddc::kMenuKind}, {"FLOW"}, {}});
+      },
+      ThrowsExactly<InputError>(
+          "no item is named \"FLOW\" among the menus; list the names with: ddhost items"));
   EXPECT_FALSE(fake_.host.Find("main", ddc::kMenuKind)->As<HostMenuItem>()->label());
 }
 

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,9 +15,22 @@
 #include "device_profiles.hpp"
 #include "real_module.hpp"
 #include "sim/device.hpp"
+#include "throws.hpp"
 
 namespace ddhost {
 namespace {
+
+using test_support::WhatIs;
+using ::testing::AllOf;
+using ::testing::Property;
+using ::testing::Throws;
+
+/// The response code a DeviceError carries.
+auto ResponseCode(int code) {
+  return Property("response_code()", &DeviceError::response_code, std::optional<int>(code));
+}
+
+using test_support::ThrowsExactly;
 
 constexpr const char* kParameterArrays[] = {"arrVarParams1SubIdx1", "arrVarParams2SubIdx1",
                                             "arrVarParams1SubIdx2", "arrVarParams1SubIdx3",
@@ -203,14 +218,174 @@ TEST_F(DeviceTest, UniversalAndCommonPracticeCommandsAnswerSuccess) {
   EXPECT_EQ(Number("polling_address"), 6);
 }
 
+// Every command of the description, encoded with the host's wire layout, answered by the device
+// and decoded: the reply fills exactly the variables its definition lists, a write comes back as
+// it was sent, and what the host decoded is what the device holds.
+TEST_F(DeviceTest, EveryCommandRoundTripsThroughTheDevice) {
+  struct RoundTrip {
+    std::int32_t command;
+    /// Values the request sends in place of the host's.
+    std::vector<std::pair<std::string, ddc::Variant>> sent;
+    /// The variables the reply fills after the two status bytes, in wire order.
+    std::vector<std::string> decoded;
+    /// The device's answer; a refusal fills the status bytes only.
+    int response_code = 0;
+  };
+  using V = ddc::Variant;
+  const std::vector<std::string> identity = {
+      "manufacturer_id",      "device_type",       "request_preambles", "universal_revision",
+      "transmitter_revision", "software_revision", "hardware_revision", "physical_signaling_code",
+      "device_flags",         "device_id"};
+  std::vector<std::string> additional_status;
+  for (int i = 0; i < 25; ++i) {
+    additional_status.push_back("xmtr_specific_status_" + std::to_string(i));
+  }
+  const std::vector<std::string> assignments = {"CURROUTPASSIGN", "secondary_variable_code",
+                                                "tertiary_variable_code", "fourth_variable_code"};
+  auto element = [](const char* index, const char* variable) {
+    return std::vector<std::string>{index, "varSubIdx", "dummy_unit", variable};
+  };
+  // The factory assignments: PV mass flow, SV volume flow, TV density, QV temperature.
+  const std::vector<RoundTrip> cases = {
+      {0, {}, identity},
+      {1, {}, {"units_code", "MEASVARMASSFLOW"}},
+      {2, {}, {"CURROUTPNOMINALCURR", "flow_percent_range"}},
+      {3,
+       {},
+       {"CURROUTPNOMINALCURR", "units_code", "MEASVARMASSFLOW", "units_code", "MEASVARVOLFLOW",
+        "units_code", "MEASVARDENSITY", "units_code", "MEASVARTEMPERATURE"}},
+      {6, {{"polling_address", V::i16(9)}}, {"polling_address"}},
+      {11, {{"tag", V::text("CV80")}}, identity},
+      {12, {}, {"message"}},
+      {13, {}, {"tag", "descriptor", "date"}},
+      // Mass flow has no sensor information: its size is unknown, so the data stays undecoded.
+      {14, {}, {}},
+      {15,
+       {},
+       {"alarm_selection_code", "transfer_function", "units_code", "CURROUTPASSIGNEDVAL20MA",
+        "CURROUTPASSIGNEDVAL04MA", "CURROUTPTIMECONST", "write_protect",
+        "private_label_distributor"}},
+      {16, {}, {"final_assembly_number"}},
+      {17, {{"message", V::text("ROUND TRIP OF COMMAND 17")}}, {"message"}},
+      {18,
+       {{"tag", V::text("RT-18")},
+        {"descriptor", V::text("ROUND TRIP")},
+        {"date", V::text("2025-06-30")}},
+       {"tag", "descriptor", "date"}},
+      {19, {{"final_assembly_number", V::i32(123456)}}, {"final_assembly_number"}},
+      {38, {}, {}},
+      {48, {}, additional_status},
+      {50, {}, assignments},
+      {51,
+       {{"CURROUTPASSIGN", V::i16(5)},
+        {"secondary_variable_code", V::i16(2)},
+        {"tertiary_variable_code", V::i16(9)},
+        {"fourth_variable_code", V::i16(7)}},
+       assignments},
+      {174, {{"varIdx11", V::i16(2921)}}, element("varIdx11", "CURROUTPTIMECONST")},
+      {175,
+       {{"varIdx11", V::i16(2921)}, {"CURROUTPTIMECONST", V::f64(2.5)}},
+       element("varIdx11", "CURROUTPTIMECONST")},
+      {176, {{"varIdx21", V::i16(641)}}, element("varIdx21", "MEASVARMASSFLOWCYCASSIGN")},
+      {177,
+       {{"varIdx21", V::i16(641)}, {"MEASVARMASSFLOWCYCASSIGN", V::i16(1)}},
+       element("varIdx21", "MEASVARMASSFLOWCYCASSIGN")},
+      {178, {{"varIdx12", V::i16(10124)}}, element("varIdx12", "VERSIONINFOSUBINPOUTPTYPE2")},
+      // The module tables are the device's own: it refuses to have them written (7).
+      {179, {{"varIdx12", V::i16(10124)}, {"VERSIONINFOSUBINPOUTPTYPE2", V::i16(3)}}, {}, 7},
+      // Sub-indices 3 and 4 share the command; the index that names a parameter picks the table.
+      {180,
+       {{"varIdx13", V::i16(10124)}, {"varIdx14", V::i16(0)}},
+       element("varIdx13", "VERSIONINFOSUBINPOUTPTYPE3")},
+      {180,
+       {{"varIdx13", V::i16(0)}, {"varIdx14", V::i16(10125)}},
+       element("varIdx14", "VERSIONINFOSUBINPOUTPHWREV4")},
+      {181,
+       {{"varIdx13", V::i16(10124)},
+        {"varIdx14", V::i16(0)},
+        {"VERSIONINFOSUBINPOUTPTYPE3", V::i16(3)}},
+       {},
+       7},
+  };
+  // What the device holds under a variable's name, as the host shows it; nothing for what the
+  // device measures rather than stores.
+  auto held = [this](const std::string& name) -> std::optional<std::string> {
+    const sim::DeviceState state = device_->State();
+    auto number = [](double value) { return ddc::Variant::f64(value).to_string(); };
+    if (name == "manufacturer_id") return number(sim::kManufacturerId);
+    if (name == "device_type") return number(sim::kDeviceType);
+    if (name == "device_id") return number(sim::kDeviceId);
+    if (name == "tag") return state.tag;
+    if (name == "descriptor") return state.descriptor;
+    if (name == "message") return state.message;
+    if (name == "date") return hart::DateText(state.date);
+    if (name == "final_assembly_number") return number(state.final_assembly_number);
+    if (name == "polling_address") return number(state.polling_address);
+    if (name == "secondary_variable_code") return number(state.secondary_variable_code);
+    if (name == "tertiary_variable_code") return number(state.tertiary_variable_code);
+    if (name == "fourth_variable_code") return number(state.fourth_variable_code);
+    const auto at = state.parameters.find(name);
+    if (at == state.parameters.end()) return std::nullopt;
+    if (const double* value = std::get_if<double>(&at->second)) return number(*value);
+    return std::get<std::string>(at->second);
+  };
+  auto shown = [](std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  };
+
+  OpenServiceAccess();
+  std::set<std::int32_t> covered;
+  for (const RoundTrip& c : cases) {
+    SCOPED_TRACE("command " + std::to_string(c.command));
+    covered.insert(c.command);
+    const auto lookup = [&](const std::string& name) {
+      for (const auto& [variable, value] : c.sent) {
+        if (variable == name) return value;
+      }
+      return Value(name);
+    };
+    std::vector<std::string> filled;
+    int response_code = 0;
+    try {
+      response_code = session_->Send(c.command, lookup, &filled).response_code;
+    } catch (const DeviceError& e) {
+      response_code = e.response_code().value_or(-1);
+      EXPECT_NE(c.response_code, 0) << e.what();
+    }
+    EXPECT_EQ(response_code, c.response_code);
+    std::vector<std::string> expected = {"response_code", "device_status"};
+    expected.insert(expected.end(), c.decoded.begin(), c.decoded.end());
+    EXPECT_EQ(filled, expected);
+    for (const auto& [variable, value] : c.sent) {
+      if (std::find(c.decoded.begin(), c.decoded.end(), variable) == c.decoded.end()) continue;
+      EXPECT_EQ(Value(variable).to_string(), value.to_string())
+          << variable << " came back otherwise";
+    }
+    for (const std::string& variable : c.decoded) {
+      if (const auto device = held(variable)) {
+        EXPECT_EQ(shown(Value(variable).to_string()), shown(*device)) << variable;
+      }
+    }
+  }
+  // Every command the description defines took part.
+  std::set<std::int32_t> defined;
+  for (const Ref<HostItemEntry>& entry : host_.Items()) {
+    if (entry->base().item_kind() != ddc::kCommandKind) continue;
+    host_.Run(ddc::kCommandKind, Op::Attrs, entry->base().name(), entry->item());
+    if (auto number = entry->As<HostCommandItem>()->number()) defined.insert(*number);
+  }
+  EXPECT_EQ(defined.size(), 26u);
+  EXPECT_EQ(covered, defined);
+}
+
 TEST_F(DeviceTest, TheLockAndTheRangesRefuseWithClearErrors) {
   // Locked: the host refuses by handling and sends nothing.
-  try {
-    session_->Write("CURROUTPTIMECONST", ddc::Variant::f64(2));
-    ADD_FAILURE() << "a locked parameter was written";
-  } catch (const InputError& e) {
-    EXPECT_NE(std::string(e.what()).find("HMISTATELOCKING = 0"), std::string::npos) << e.what();
-  }
+  EXPECT_THAT(
+      [&] { session_->Write("CURROUTPTIMECONST", ddc::Variant::f64(2)); },
+      ThrowsExactly<InputError>("CURROUTPTIMECONST cannot be written: its handling allows no "
+                                "writing at the access level HMISTATELOCKING = 0; open the access "
+                                "first (write HMIACCESSCODE with the private code)"));
   EXPECT_TRUE(OnlyReadsSent());
 
   // Past the host, the device's own lock answers 16.
@@ -220,26 +395,21 @@ TEST_F(DeviceTest, TheLockAndTheRangesRefuseWithClearErrors) {
     };
   };
   host_.SetValue("varIdx11", ddc::Variant::i16(2921));
-  try {
-    session_->Send(175, with("CURROUTPTIMECONST", ddc::Variant::f64(2)));
-    ADD_FAILURE() << "the locked device accepted a write";
-  } catch (const DeviceError& e) {
-    EXPECT_EQ(e.response_code(), 16);
-    EXPECT_NE(std::string(e.what()).find("response code 16"), std::string::npos) << e.what();
-  }
+  EXPECT_THAT([&] { session_->Send(175, with("CURROUTPTIMECONST", ddc::Variant::f64(2))); },
+              Throws<DeviceError>(
+                  AllOf(ResponseCode(16),
+                        WhatIs("command 175 (write_member_of_array) refused: response code 16"))));
 
   OpenServiceAccess();
   // Beyond the device's range: 3 (too high) or 4 (too low) with their texts.
   for (auto [value, code, text] :
        {std::tuple{1e6, 3, "Value was too high"}, std::tuple{-1e6, 4, "Value was too low"}}) {
-    try {
-      host_.SetValue("varIdx11", ddc::Variant::i16(1639));
-      session_->Send(175, with("HMILCDCONTRAST", ddc::Variant::f64(value)));
-      ADD_FAILURE() << "the device accepted " << value;
-    } catch (const DeviceError& e) {
-      EXPECT_EQ(e.response_code(), code);
-      EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
-    }
+    host_.SetValue("varIdx11", ddc::Variant::i16(1639));
+    EXPECT_THAT([&] { session_->Send(175, with("HMILCDCONTRAST", ddc::Variant::f64(value))); },
+                Throws<DeviceError>(
+                    AllOf(ResponseCode(code),
+                          WhatIs("command 175 (write_member_of_array) refused: response code " +
+                                 std::to_string(code) + " \"" + text + "\""))));
   }
   // The host's own range check refuses before anything is sent.
   link_->commands.clear();
@@ -348,14 +518,10 @@ TEST_F(DeviceTest, ARefusedSendEndsTheMethodThroughItsAbortPath) {
   host_.SetValue("CURROUTPADJSEL", ddc::Variant::i16(1));
   const double before = ReadBack("CURROUTPADJVAL");
   link_->commands.clear();
-  try {
-    session_->RunMethod("TrimmCurrOutp1");
-    ADD_FAILURE() << "a refused trim was reported as finished";
-  } catch (const MethodAborted& e) {
-    EXPECT_TRUE(e.refused());
-    EXPECT_EQ(std::string(e.what()),
-              "TrimmCurrOutp1 aborted: command 175 was refused: Value was too high");
-  }
+  EXPECT_THAT([&] { session_->RunMethod("TrimmCurrOutp1"); },
+              Throws<MethodAborted>(AllOf(
+                  WhatIs("TrimmCurrOutp1 aborted: command 175 was refused: Value was too high"),
+                  Property("refused()", &MethodAborted::refused, true))));
   // The refusal came from the device, and the abort methods reminded of the loop.
   EXPECT_NE(std::find(link_->commands.begin(), link_->commands.end(), 175), link_->commands.end());
   ASSERT_FALSE(ui->Transcript().empty());
@@ -375,13 +541,9 @@ TEST_F(DeviceTest, AbortInTheMiddleOfATrimSendsNoAdjustment) {
   methods.events = 0;
   methods.abort_at = 3;  // the send of 174, WARN, then CONNECT
   link_->commands.clear();
-  try {
-    session_->RunMethod("TrimmCurrOutp1");
-    ADD_FAILURE() << "the aborted method was reported as finished";
-  } catch (const MethodAborted& e) {
-    EXPECT_EQ(std::string(e.what()), "TrimmCurrOutp1 aborted");
-    EXPECT_FALSE(e.refused());
-  }
+  EXPECT_THAT([&] { session_->RunMethod("TrimmCurrOutp1"); },
+              Throws<MethodAborted>(AllOf(WhatIs("TrimmCurrOutp1 aborted"),
+                                          Property("refused()", &MethodAborted::refused, false))));
   methods.abort_at.reset();
   // Reads only: the values the method looked at, and its own read; no adjustment went out.
   EXPECT_TRUE(OnlyReadsSent());

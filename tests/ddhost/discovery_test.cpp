@@ -19,9 +19,12 @@
 #include "hart/frame.hpp"
 #include "real_module.hpp"
 #include "sim/device.hpp"
+#include "throws.hpp"
 
 namespace ddhost {
 namespace {
+
+using test_support::ThrowsExactly;
 
 namespace fs = std::filesystem;
 
@@ -163,16 +166,27 @@ TEST_F(DiscoveryTest, ADeviceOfAnotherKindIsRefusedBeforeAnyOtherCommand) {
   struct Case {
     const char* what;
     std::vector<std::pair<std::size_t, std::uint8_t>> identity;
-    std::vector<std::string> named;  // what the message must name
+    std::string message;
   };
   const Case cases[] = {
       {"another manufacturer",
        {{kManufacturerByte, 0xF9}, {kDeviceTypeByte, 0xFD}},
-       {"manufacturer 0xF9", "device type 0xFD", "Avelund", "0x6A", "0xB4", "--module"}},
-      {"another device type", {{kDeviceTypeByte, 0xB5}}, {"device type 0xB5", "0xB4"}},
+       "the device at polling address 6 is an unknown manufacturer (manufacturer 0xF9), device "
+       "type 0xFD, field device revision 6; this description serves \"Avelund\" (0x6A) \"Corvane / "
+       "80 / V2.00.0x\", device type 0xB4, field device revision 6; nothing else was sent. Load "
+       "the description for this device with --module PATH"},
+      {"another device type",
+       {{kDeviceTypeByte, 0xB5}},
+       "the device at polling address 6 is \"Avelund\" (manufacturer 0x6A), device type 0xB5, "
+       "field device revision 6; this description serves \"Avelund\" (0x6A) \"Corvane / 80 / "
+       "V2.00.0x\", device type 0xB4, field device revision 6; nothing else was sent. Load the "
+       "description for this device with --module PATH"},
       {"another field device revision",
        {{kRevisionByte, 7}},
-       {"field device revision 7", "field device revision 6"}},
+       "the device at polling address 6 is \"Avelund\" (manufacturer 0x6A), device type 0xB4, "
+       "field device revision 7; this description serves \"Avelund\" (0x6A) \"Corvane / 80 / "
+       "V2.00.0x\", device type 0xB4, field device revision 6; nothing else was sent. Load the "
+       "description for this device with --module PATH"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -180,14 +194,7 @@ TEST_F(DiscoveryTest, ADeviceOfAnotherKindIsRefusedBeforeAnyOtherCommand) {
     link_ = std::make_shared<AlteringLink>(Device());
     link_->identity = c.identity;
     session_ = std::make_unique<DeviceSession>(host_, link_);
-    try {
-      session_->Connect(6, &expected_);
-      ADD_FAILURE() << "the device was accepted";
-    } catch (const IdentityError& e) {
-      for (const std::string& word : c.named) {
-        EXPECT_NE(std::string(e.what()).find(word), std::string::npos) << e.what();
-      }
-    }
+    EXPECT_THAT([&] { session_->Connect(6, &expected_); }, ThrowsExactly<IdentityError>(c.message));
     EXPECT_EQ(link_->commands, std::vector<int>{0});
   }
 }
@@ -206,27 +213,19 @@ TEST_F(DiscoveryTest, BytesBeyondADefinitionAreIgnoredAndTooFewAreAnError) {
   // would land in the wrong variable.
   link_->trailing = 0;
   link_->poke = AlteringLink::Poke{174, 3, 0x01};
-  try {
-    session_->Read({"CURROUTPTIMECONST"});
-    ADD_FAILURE() << "a reply for another parameter was used";
-  } catch (const DeviceError& e) {
-    EXPECT_NE(std::string(e.what()).find("the reply is for varIdx11 = "), std::string::npos)
-        << e.what();
-  }
+  EXPECT_THAT(
+      [&] { session_->Read({"CURROUTPTIMECONST"}); },
+      ::testing::ThrowsMessage<DeviceError>(::testing::HasSubstr("the reply is for varIdx11 = ")));
   link_->poke.reset();
 
   // A polling scan tells a device whose answer cannot be used apart from silence.
   session_ = std::make_unique<DeviceSession>(host_, link_ = std::make_shared<AlteringLink>(device));
   link_->cut_identify = true;
-  try {
-    session_->Connect(std::nullopt, &expected_);
-    ADD_FAILURE() << "a cut reply was used";
-  } catch (const DeviceError& e) {
-    EXPECT_NE(std::string(e.what()).find("a device answered command 0 at the polling address 6 "
-                                         "but its reply could not be used"),
-              std::string::npos)
-        << e.what();
-  }
+  EXPECT_THAT([&] { session_->Connect(std::nullopt, &expected_); },
+              ThrowsExactly<DeviceError>(
+                  "a device answered command 0 at the polling address 6 but its reply could not be "
+                  "used: the command 0 reply from polling address 6 carries 4 data bytes after the "
+                  "status (response code 0), 12 are needed to learn the device's address"));
 }
 
 // Several values in one write are checked under the state the ones before them create: the

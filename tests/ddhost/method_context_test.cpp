@@ -4,9 +4,12 @@
 #include <sstream>
 
 #include "fake_component.hpp"
+#include "throws.hpp"
 
 namespace ddhost {
 namespace {
+
+using test_support::ThrowsExactly;
 
 using ddc::Variant;
 using testing::FakeHost;
@@ -80,13 +83,7 @@ TEST_F(MethodRun, ErrorsNameTheOperationAndTheVariable) {
       {[&] { buffer->SetSize(-1); }, "CharBuffer.SetSize: a size of -1 elements is negative"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    try {
-      c.call();
-      ADD_FAILURE() << "accepted";
-    } catch (const ddc::HostError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    EXPECT_THAT(c.call, ThrowsExactly<ddc::HostError>(c.message));
   }
 }
 
@@ -302,13 +299,12 @@ TEST_F(MethodRun, PromptAnswersThatCannotBeUsedAreErrorsThatSayWhatToGive) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variable);
-    std::string message;
-    try {
-      context->PromptValue("Value?", Variant::i16(0), c.variable);
-    } catch (const ddc::HostError& e) {
-      message = e.what();
+    const auto prompt = [&] { context->PromptValue("Value?", Variant::i16(0), c.variable); };
+    if (std::string(c.message).empty()) {
+      EXPECT_NO_THROW(prompt());
+    } else {
+      EXPECT_THAT(prompt, ThrowsExactly<ddc::HostError>(c.message));
     }
-    EXPECT_EQ(message, c.message);
   }
   EXPECT_EQ(context->assignments(),
             (std::map<std::string, Variant>{{"NAME", Variant::text("two")}}));

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "fake_component.hpp"
+#include "throws.hpp"
 
 namespace ddhost {
 namespace {
+
+using test_support::ThrowsExactly;
 
 using ddc::Variant;
 using testing::FakeHost;
@@ -64,15 +67,11 @@ TEST(PositionalList, RejectsPositionsOutsideTheList) {
   const std::pair<std::int32_t, std::int32_t> bad[] = {{3, 0}, {0, 3}, {1, 1}, {-1, 0}};
   for (auto [b, a] : bad) {
     std::int32_t before = b, after = a;
-    try {
-      list->Add(ddc::make_ref<HostItemRef>("y", 0), before, after);
-      ADD_FAILURE() << b << ", " << a << " accepted";
-    } catch (const ddc::HostError& e) {
-      EXPECT_EQ(std::string(e.what()),
-                "NameList.Add: cannot add at Before " + std::to_string(b) + ", After " +
+    EXPECT_THAT([&] { list->Add(ddc::make_ref<HostItemRef>("y", 0), before, after); },
+                ThrowsExactly<ddc::HostError>(
+                    "NameList.Add: cannot add at Before " + std::to_string(b) + ", After " +
                     std::to_string(a) +
-                    " in a list of 2 entries; use (0, 0) to append or (1, 0) to insert in front");
-    }
+                    " in a list of 2 entries; use (0, 0) to append or (1, 0) to insert in front"));
   }
   EXPECT_EQ(list->entries().size(), 2u);
 }
@@ -130,13 +129,7 @@ TEST(HostObjects, IndexOutsideTheRangeIsAHostError) {
       {[&] { variable->SetType(nullptr); }, "VariableItem.SetType: no VariableType was given"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    try {
-      c.call();
-      ADD_FAILURE() << "accepted";
-    } catch (const ddc::HostError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    EXPECT_THAT(c.call, ThrowsExactly<ddc::HostError>(c.message));
   }
 }
 
@@ -261,25 +254,16 @@ TEST(Host, RegisteringAgainReplacesEntriesInPlace) {
 TEST(Host, ItemTableRefusesAnItemWithoutReference) {
   FakeHost fake;
   auto item = MakeHost<HostVariableItem>(fake.host.SharedContext());
-  try {
-    fake.host.Table()->Add(item->AsItem());
-    ADD_FAILURE() << "accepted";
-  } catch (const ddc::HostError& e) {
-    EXPECT_STREQ(e.what(),
-                 "ItemTable.Add: the item has no reference; give it one with SetReference first");
-  }
+  EXPECT_THAT([&] { fake.host.Table()->Add(item->AsItem()); },
+              ThrowsExactly<ddc::HostError>(
+                  "ItemTable.Add: the item has no reference; give it one with SetReference first"));
 }
 
 TEST(Host, SetValueNeedsARegisteredVariable) {
   FakeHost fake;
-  try {
-    fake.host.SetValue("reset", Variant::i16(1));
-    ADD_FAILURE() << "a method took a value";
-  } catch (const InputError& e) {
-    EXPECT_STREQ(e.what(),
-                 "no variable is named \"reset\"; list the variables with: ddhost items --kind "
-                 "variables");
-  }
+  EXPECT_THAT([&] { fake.host.SetValue("reset", Variant::i16(1)); },
+              ThrowsExactly<InputError>("no variable is named \"reset\"; list the variables with: "
+                                        "ddhost items --kind variables"));
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include "ddc/errors.hpp"
 #include "ddc/host/variable.hpp"
 #include "ddhost/values.hpp"
+#include "throws.hpp"
 
 namespace ddhost {
 namespace {
+
+using test_support::ThrowsExactly;
 
 using ddc::Variant;
 
@@ -60,14 +63,9 @@ TEST(ParseAssignments, SplitsAtTheFirstEquals) {
 
 TEST(ParseAssignments, RejectsArgumentsWithoutName) {
   for (const char* bad : {"X", "=1"}) {
-    try {
-      ParseAssignments({bad});
-      ADD_FAILURE() << bad << " was accepted";
-    } catch (const InputError& e) {
-      EXPECT_EQ(std::string(e.what()), "--set \"" + std::string(bad) +
-                                           "\": expected NAME=VALUE, for example --set "
-                                           "tag=LINE-1");
-    }
+    EXPECT_THAT([&] { ParseAssignments({bad}); },
+                ThrowsExactly<InputError>("--set \"" + std::string(bad) +
+                                          "\": expected NAME=VALUE, for example --set tag=LINE-1"));
   }
 }
 
@@ -124,21 +122,13 @@ TEST_F(ConfigFile, ErrorsNameTheFileAndTheProblem) {
     SCOPED_TRACE(c.message);
     std::filesystem::remove(path_);
     if (c.content != nullptr) Write(c.content);
-    try {
-      LoadConfig(path_);
-      ADD_FAILURE() << "accepted";
-    } catch (const InputError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    EXPECT_THAT([&] { LoadConfig(path_); }, ThrowsExactly<InputError>(c.message));
   }
   Write("{\"values\": ");
-  try {
-    LoadConfig(path_);
-    ADD_FAILURE() << "accepted broken JSON";
-  } catch (const InputError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("configuration " + name + ": not valid JSON (", 0), 0u)
-        << e.what();
-  }
+  // The parser's own reason follows in parentheses.
+  EXPECT_THAT([&] { LoadConfig(path_); },
+              ::testing::ThrowsMessage<InputError>(
+                  ::testing::StartsWith("configuration " + name + ": not valid JSON (")));
 }
 
 // Exit status 2 promises that the user can mend the command; a failure of a host operation

@@ -9,21 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "throws.hpp"
+
 namespace hart {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test_support::ThrowsExactly;
 
-template <typename Error, typename Action>
-std::string MessageOf(Action&& action) {
-  try {
-    action();
-  } catch (const Error& error) {
-    return error.what();
-  }
-  ADD_FAILURE() << "no error thrown";
-  return {};
-}
+using Bytes = std::vector<std::uint8_t>;
 
 TEST(Integers, EncodeToKnownBytesAndDecodeBack) {
   struct Case {
@@ -88,22 +81,32 @@ TEST(Integers, ValuesOutsideTheFieldAreRejectedAndNothingIsWritten) {
     const char* reason;
   };
   const Case cases[] = {
-      {"unsigned 256 in 1", [](Writer& w) { w.Unsigned(256, 1); }, "largest is 255"},
-      {"unsigned 65536 in 2", [](Writer& w) { w.Unsigned(65536, 2); }, "largest is 65535"},
-      {"unsigned 2^24 in 3", [](Writer& w) { w.Unsigned(1u << 24, 3); }, "largest is 16777215"},
-      {"signed 128 in 1", [](Writer& w) { w.Signed(128, 1); }, "-128 to 127"},
-      {"signed -129 in 1", [](Writer& w) { w.Signed(-129, 1); }, "-128 to 127"},
-      {"signed 32768 in 2", [](Writer& w) { w.Signed(32768, 2); }, "-32768 to 32767"},
-      {"signed -8388609 in 3", [](Writer& w) { w.Signed(-8388609, 3); }, "-8388608 to 8388607"},
-      {"unsigned size 0", [](Writer& w) { w.Unsigned(0, 0); }, "1 to 4 bytes"},
-      {"unsigned size 5", [](Writer& w) { w.Unsigned(0, 5); }, "1 to 4 bytes"},
-      {"signed size 5", [](Writer& w) { w.Signed(0, 5); }, "1 to 4 bytes"},
+      {"unsigned 256 in 1", [](Writer& w) { w.Unsigned(256, 1); },
+       "value 256 does not fit into 1 unsigned byte(s): the largest is 255"},
+      {"unsigned 65536 in 2", [](Writer& w) { w.Unsigned(65536, 2); },
+       "value 65536 does not fit into 2 unsigned byte(s): the largest is 65535"},
+      {"unsigned 2^24 in 3", [](Writer& w) { w.Unsigned(1u << 24, 3); },
+       "value 16777216 does not fit into 3 unsigned byte(s): the largest is 16777215"},
+      {"signed 128 in 1", [](Writer& w) { w.Signed(128, 1); },
+       "value 128 does not fit into 1 signed byte(s): the range is -128 to 127"},
+      {"signed -129 in 1", [](Writer& w) { w.Signed(-129, 1); },
+       "value -129 does not fit into 1 signed byte(s): the range is -128 to 127"},
+      {"signed 32768 in 2", [](Writer& w) { w.Signed(32768, 2); },
+       "value 32768 does not fit into 2 signed byte(s): the range is -32768 to 32767"},
+      {"signed -8388609 in 3", [](Writer& w) { w.Signed(-8388609, 3); },
+       "value -8388609 does not fit into 3 signed byte(s): the range is -8388608 to 8388607"},
+      {"unsigned size 0", [](Writer& w) { w.Unsigned(0, 0); },
+       "integer size 0 is not supported: HART integers are 1 to 4 bytes"},
+      {"unsigned size 5", [](Writer& w) { w.Unsigned(0, 5); },
+       "integer size 5 is not supported: HART integers are 1 to 4 bytes"},
+      {"signed size 5", [](Writer& w) { w.Signed(0, 5); },
+       "integer size 5 is not supported: HART integers are 1 to 4 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Writer writer;
     writer.Unsigned(0xAA, 1);
-    EXPECT_NE(MessageOf<EncodeError>([&] { c.write(writer); }).find(c.reason), std::string::npos);
+    EXPECT_THAT([&] { c.write(writer); }, ThrowsExactly<EncodeError>(c.reason));
     EXPECT_EQ(writer.bytes(), Bytes{0xAA});
   }
   const Bytes four(4, 0);
@@ -207,21 +210,32 @@ TEST(PackedAscii, RejectsWhatItCannotCarryAndWritesNothing) {
     std::string reason;
   };
   const Case cases[] = {
-      {"`", 3, "'`' (0x60)"},
-      {"TAG{1}", 6, "'{' (0x7B) at position 4"},
-      {"tag~", 3, "'~' (0x7E)"},
-      {"A\nB", 3, "byte 0x0A"},
-      {"\x7F", 3, "byte 0x7F"},
-      {"M\xC3\xBC", 3, "byte 0xC3"},
-      {"TOOLONGTAG", 6, "10 characters, the field holds at most 8"},
-      {"A", 4, "multiple of 3"},
-      {"A", -3, "multiple of 3"},
+      {"`", 3,
+       "packed ASCII cannot carry the character '`' (0x60) at position 1 of \"`\": use letters, "
+       "digits, blanks and the punctuation of codes 0x20 to 0x5F"},
+      {"TAG{1}", 6,
+       "packed ASCII cannot carry the character '{' (0x7B) at position 4 of \"TAG{1}\": use "
+       "letters, digits, blanks and the punctuation of codes 0x20 to 0x5F"},
+      {"tag~", 3,
+       "packed ASCII cannot carry the character '~' (0x7E) at position 4 of \"tag~\": use letters, "
+       "digits, blanks and the punctuation of codes 0x20 to 0x5F"},
+      {"A\nB", 3,
+       "packed ASCII cannot carry the character byte 0x0A at position 2 of \"A\nB\": use letters, "
+       "digits, blanks and the punctuation of codes 0x20 to 0x5F"},
+      {"\x7F", 3,
+       "packed ASCII cannot carry the character byte 0x7F at position 1 of \"\x7F\": use letters, "
+       "digits, blanks and the punctuation of codes 0x20 to 0x5F"},
+      {"M\xC3\xBC", 3,
+       "packed ASCII cannot carry the character byte 0xC3 at position 2 of \"M\xC3\xBC\": use "
+       "letters, digits, blanks and the punctuation of codes 0x20 to 0x5F"},
+      {"TOOLONGTAG", 6, "text \"TOOLONGTAG\" has 10 characters, the field holds at most 8"},
+      {"A", 4, "packed ASCII field size 4 is not a non-negative multiple of 3 bytes"},
+      {"A", -3, "packed ASCII field size -3 is not a non-negative multiple of 3 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     Writer writer;
-    const std::string message = MessageOf<EncodeError>([&] { writer.PackedAscii(c.text, c.size); });
-    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_THAT([&] { writer.PackedAscii(c.text, c.size); }, ThrowsExactly<EncodeError>(c.reason));
     EXPECT_TRUE(writer.bytes().empty());
   }
   const Bytes four(4, 0);
@@ -268,27 +282,30 @@ TEST(Dates, OutOfRangeFieldsAreRejectedOnBothSides) {
     const char* reason;
   };
   const Case encode_cases[] = {
-      {{0, 1, 2000}, "day 0"},     {{32, 1, 2000}, "day 32"},   {{1, 0, 2000}, "month 0"},
-      {{1, 13, 2000}, "month 13"}, {{1, 1, 1899}, "year 1899"}, {{1, 1, 2156}, "year 2156"},
+      {{0, 1, 2000}, "invalid date 0.1.2000: day 0 is outside 1 to 31"},
+      {{32, 1, 2000}, "invalid date 32.1.2000: day 32 is outside 1 to 31"},
+      {{1, 0, 2000}, "invalid date 1.0.2000: month 0 is outside 1 to 12"},
+      {{1, 13, 2000}, "invalid date 1.13.2000: month 13 is outside 1 to 12"},
+      {{1, 1, 1899}, "invalid date 1.1.1899: year 1899 is outside 1900 to 2155"},
+      {{1, 1, 2156}, "invalid date 1.1.2156: year 2156 is outside 1900 to 2155"},
   };
   for (const Case& c : encode_cases) {
     SCOPED_TRACE(c.reason);
     Writer writer;
-    EXPECT_NE(MessageOf<EncodeError>([&] { writer.Date(c.date); }).find(c.reason),
-              std::string::npos);
+    EXPECT_THAT([&] { writer.Date(c.date); }, ThrowsExactly<EncodeError>(c.reason));
     EXPECT_TRUE(writer.bytes().empty());
   }
 
   const std::pair<Bytes, const char*> decode_cases[] = {
-      {{0x00, 0x01, 0x00}, "day 0"},
-      {{0x20, 0x01, 0x00}, "day 32"},
-      {{0x01, 0x00, 0x00}, "month 0"},
-      {{0x01, 0x0D, 0x00}, "month 13"},
+      {{0x00, 0x01, 0x00}, "invalid date 00 01 00: day 0 is outside 1 to 31"},
+      {{0x20, 0x01, 0x00}, "invalid date 20 01 00: day 32 is outside 1 to 31"},
+      {{0x01, 0x00, 0x00}, "invalid date 01 00 00: month 0 is outside 1 to 12"},
+      {{0x01, 0x0D, 0x00}, "invalid date 01 0D 00: month 13 is outside 1 to 12"},
   };
   for (const auto& [bytes, reason] : decode_cases) {
     SCOPED_TRACE(reason);
     Reader reader(bytes);
-    EXPECT_NE(MessageOf<DecodeError>([&] { reader.Date(); }).find(reason), std::string::npos);
+    EXPECT_THAT([&] { reader.Date(); }, ThrowsExactly<DecodeError>(reason));
     EXPECT_EQ(reader.position(), 0u);
   }
 }
@@ -312,9 +329,10 @@ TEST(Reader, RunningPastTheEndIsAnErrorThatLeavesThePositionAlone) {
     SCOPED_TRACE(c.name);
     Reader reader(three);
     reader.Unsigned(1);
-    const std::string message = MessageOf<DecodeError>([&] { c.read(reader); });
-    EXPECT_NE(message.find("truncated"), std::string::npos) << message;
-    EXPECT_NE(message.find("offset 1, only 2 remain"), std::string::npos) << message;
+    // The reader names the field it was asked for; the place and what is left are the same.
+    EXPECT_THAT([&] { c.read(reader); }, ::testing::ThrowsMessage<DecodeError>(::testing::AllOf(
+                                             ::testing::StartsWith("truncated"),
+                                             ::testing::HasSubstr("offset 1, only 2 remain"))));
     EXPECT_EQ(reader.position(), 1u);
   }
 }

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "hart/status.hpp"
+#include "throws.hpp"
 
 namespace hart {
 namespace {
+
+using test_support::ThrowsExactly;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -131,21 +134,22 @@ TEST(Frames, EncodeRejectsWhatCannotGoOnTheWire) {
   Frame bad_type = ShortFrame(FrameType::Request, 0, 0);
   bad_type.type = static_cast<FrameType>(3);
   const Case cases[] = {
-      {"256 data bytes", ShortFrame(FrameType::Request, 0, 0, Bytes(256)), 5, "at most 255"},
-      {"21 preambles", ShortFrame(FrameType::Request, 0, 0), 21, "0 to 20"},
-      {"negative preambles", ShortFrame(FrameType::Request, 0, 0), -1, "0 to 20"},
-      {"polling address 16", ShortFrame(FrameType::Request, 16, 0), 5, "0 to 15"},
-      {"device id over 24 bits", LongFrame(FrameType::Request, {1, 2, 0x1000000}, 0), 5, "3 bytes"},
-      {"unknown frame type", bad_type, 5, "frame type 3"},
+      {"256 data bytes", ShortFrame(FrameType::Request, 0, 0, Bytes(256)), 5,
+       "256 data bytes do not fit into a frame: the byte count allows at most 255"},
+      {"21 preambles", ShortFrame(FrameType::Request, 0, 0), 21,
+       "21 preambles requested: use 0 to 20 (0 for HART-IP)"},
+      {"negative preambles", ShortFrame(FrameType::Request, 0, 0), -1,
+       "-1 preambles requested: use 0 to 20 (0 for HART-IP)"},
+      {"polling address 16", ShortFrame(FrameType::Request, 16, 0), 5,
+       "polling address 16 is outside 0 to 15"},
+      {"device id over 24 bits", LongFrame(FrameType::Request, {1, 2, 0x1000000}, 0), 5,
+       "device id 16777216 does not fit into the 3 bytes of a long address (at most 16777215)"},
+      {"unknown frame type", bad_type, 5,
+       "frame type 3 is not a HART frame type: use Request, Reply or Burst"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      EncodeFrame(c.frame, c.preambles);
-      ADD_FAILURE() << "encoded";
-    } catch (const EncodeError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
-    }
+    EXPECT_THAT([&] { EncodeFrame(c.frame, c.preambles); }, ThrowsExactly<EncodeError>(c.reason));
   }
 }
 
@@ -164,39 +168,40 @@ TEST(Frames, EveryMalformedClassIsRejectedWithItsReason) {
     const char* reason;
   };
   const Case cases[] = {
-      {"empty", {}, "empty: no bytes"},
+      {"empty", {}, "empty: no bytes to decode"},
       {"only preambles", Preambles(3), "truncated: 3 preambles and no delimiter"},
       {"unknown frame type",
        {0xFF, 0xFF, 0x03, 0x80, 0x00, 0x00, 0x83},
-       "unknown delimiter 0x03: frame type 3"},
-      {"expansion bytes", {0x22, 0x80, 0x00, 0x00, 0xA2}, "unknown delimiter 0x22: 1 expansion"},
+       "unknown delimiter 0x03: frame type 3 (1 burst, 2 request and 6 reply are known)"},
+      {"expansion bytes",
+       {0x22, 0x80, 0x00, 0x00, 0xA2},
+       "unknown delimiter 0x22: 1 expansion bytes (only 0 is supported)"},
       {"physical layer",
        {0x0A, 0x80, 0x00, 0x00, 0x8A},
-       "unknown delimiter 0x0A: physical layer 1"},
-      {"no short address", {0xFF, 0x02}, "truncated: the short address needs 1 byte, only 0"},
+       "unknown delimiter 0x0A: physical layer 1 (only 0, asynchronous, is supported)"},
+      {"no short address",
+       {0xFF, 0x02},
+       "truncated: the short address needs 1 byte, only 0 follow the delimiter"},
       {"truncated long address",
        {0x82, 0xA6, 0xB4, 0x00},
-       "truncated: the long address needs 5 bytes, only 3"},
-      {"no command", {0x02, 0x80}, "truncated: no command byte"},
-      {"no byte count", {0x02, 0x80, 0x00}, "truncated: no byte count"},
+       "truncated: the long address needs 5 bytes, only 3 follow the delimiter"},
+      {"no command", {0x02, 0x80}, "truncated: no command byte after the address"},
+      {"no byte count", {0x02, 0x80, 0x00}, "truncated: no byte count after the address"},
       {"no checksum",
        {0x02, 0x80, 0x00, 0x00},
        "truncated: the byte count says 0 data bytes and a checksum, only 0 bytes follow"},
       {"byte count larger than what follows",
        {0x02, 0x80, 0x00, 0x03, 0x01, 0x02},
        "truncated: the byte count says 3 data bytes and a checksum, only 2 bytes follow"},
-      {"trailing byte", Concat(valid, {0x00}), "1 byte after the checksum"},
-      {"trailing bytes", Concat(valid, {0xFF, 0xFF}), "2 bytes after the checksum"},
+      {"trailing byte", Concat(valid, {0x00}),
+       "1 byte after the checksum: the frame is longer than its byte count 0 says"},
+      {"trailing bytes", Concat(valid, {0xFF, 0xFF}),
+       "2 bytes after the checksum: the frame is longer than its byte count 0 says"},
       {"bad checksum", {0x02, 0x80, 0x00, 0x00, 0x83}, "bad checksum: expected 0x82, got 0x83"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      DecodeFrame(c.bytes);
-      ADD_FAILURE() << "decoded";
-    } catch (const DecodeError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
-    }
+    EXPECT_THAT([&] { DecodeFrame(c.bytes); }, ThrowsExactly<DecodeError>(c.reason));
   }
 }
 

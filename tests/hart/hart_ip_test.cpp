@@ -26,9 +26,12 @@
 #include "hart/hart_ip_link.hpp"
 #include "hart/hart_ip_server.hpp"
 #include "hart/master.hpp"
+#include "throws.hpp"
 
 namespace hart {
 namespace {
+
+using test_support::ThrowsExactly;
 
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
@@ -816,16 +819,11 @@ TEST(HartIpServer, ListeningOnABusyPortSaysWhatToDo) {
   options.port = first.port();
   HartIpServer second([](std::span<const std::uint8_t>) { return std::optional<Bytes>(); },
                       options);
-  try {
-    second.Start();
-    ADD_FAILURE() << "no error";
-  } catch (const HartIpServerError& error) {
-    EXPECT_NE(
-        std::string(error.what())
-            .find("127.0.0.1:" + std::to_string(options.port) + " (TCP): address already in use"),
-        std::string::npos)
-        << error.what();
-  }
+  EXPECT_THAT(
+      [&] { second.Start(); },
+      ThrowsExactly<HartIpServerError>(
+          "cannot listen on 127.0.0.1:" + std::to_string(options.port) +
+          " (TCP): address already in use; is another server running? Choose another port"));
 }
 
 // ---------------------------------------------------------------------------------------------

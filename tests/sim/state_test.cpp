@@ -11,8 +11,11 @@
 
 #include "sim/state.hpp"
 #include "sim_test_support.hpp"
+#include "throws.hpp"
 
 namespace {
+
+using test_support::ThrowsExactly;
 
 namespace fs = std::filesystem;
 using sim_test::DeviceFixture;
@@ -34,16 +37,6 @@ class StateTest : public DeviceFixture {
 
   void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
-  }
-
-  /// The message of the StateError that loading `path` throws; empty when it loads.
-  std::string Refusal(const fs::path& path) {
-    try {
-      sim::Load(path);
-    } catch (const sim::StateError& e) {
-      return e.what();
-    }
-    return {};
   }
 
  private:
@@ -95,12 +88,11 @@ TEST_F(StateTest, SavingReplacesAnEarlierFile) {
 }
 
 TEST_F(StateTest, SavingIntoAMissingFolderFailsWithAReason) {
-  try {
-    sim::Save(sim::FactoryState(), File("absent") / "device.json");
-    FAIL() << "expected a StateError";
-  } catch (const sim::StateError& e) {
-    EXPECT_NE(std::string(e.what()).find("absent"), std::string::npos) << e.what();
-  }
+  EXPECT_THAT([&] { sim::Save(sim::FactoryState(), File("absent") / "device.json"); },
+              ThrowsExactly<sim::StateError>(
+                  "cannot write a new device state file beside " +
+                  (File("absent") / "device.json").string() +
+                  ": No such file or directory; check that its folder exists and is writable"));
 }
 
 TEST_F(StateTest, CorruptOrForeignFilesAreRefusedNeverReset) {
@@ -149,10 +141,12 @@ TEST_F(StateTest, CorruptOrForeignFilesAreRefusedNeverReset) {
   };
   for (const auto& c : cases) {
     WriteText(File(), c.text);
-    const std::string message = Refusal(File());
-    EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
-    EXPECT_NE(message.find(File().string()), std::string::npos) << c.what << ": " << message;
-    EXPECT_NE(message.find("delete it"), std::string::npos) << c.what << ": says what to do";
+    SCOPED_TRACE(c.what);
+    // The reader's own words vary with the fault; the reason, the file and the remedy are fixed.
+    EXPECT_THAT([&] { sim::Load(File()); },
+                ::testing::ThrowsMessage<sim::StateError>(::testing::AllOf(
+                    ::testing::HasSubstr(c.reason), ::testing::HasSubstr(File().string()),
+                    ::testing::HasSubstr("delete it"))));
   }
 }
 
@@ -192,15 +186,12 @@ TEST_F(StateTest, OneProgramHoldsAStateFileAndASecondIsToldWho) {
   std::string pid;
   pid_file >> pid;
   EXPECT_EQ(pid, std::to_string(::getpid()));
-  try {
-    sim::StateLock::Acquire(File(), std::chrono::milliseconds(50));
-    FAIL() << "a second hold was granted";
-  } catch (const sim::StateError& e) {
-    const std::string message = e.what();
-    EXPECT_NE(message.find("process " + pid), std::string::npos) << message;
-    EXPECT_NE(message.find(File().string()), std::string::npos) << message;
-    EXPECT_NE(message.find("wait until it ends"), std::string::npos) << message;
-  }
+  EXPECT_THAT([&] { sim::StateLock::Acquire(File(), std::chrono::milliseconds(50)); },
+              ThrowsExactly<sim::StateError>(
+                  "the simulated device of " + File().string() +
+                  " is held by another program (process " + pid +
+                  "); wait until it ends (stop a ddhost simulate with Ctrl-C), or give this "
+                  "program another state file with --device sim://PATH"));
   // Released while the second program waits: it gets the hold.
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -116,4 +116,62 @@ constexpr std::array<MenuEntryDef, N> AllReadOnly(const MenuEntryDef (&entries)[
   return twin;
 }
 
+/// One part of a flat menu that gathers the entries of other menus: a run of entries, or one entry.
+struct MenuPart {
+  constexpr MenuPart(MenuEntryDef one) : entry(one), single(true) {}
+  constexpr MenuPart(std::span<const MenuEntryDef> entries) : run(entries) {}
+  template <std::size_t N>
+  constexpr MenuPart(const MenuEntryDef (&entries)[N]) : run(entries) {}
+  template <std::size_t N>
+  constexpr MenuPart(const std::array<MenuEntryDef, N>& entries) : run(entries) {}
+
+  constexpr std::size_t size() const { return single ? 1 : run.size(); }
+
+  std::span<const MenuEntryDef> run{};
+  MenuEntryDef entry{};
+  bool single = false;
+};
+
+/// `count` entries of a menu from its entry `first` on.
+constexpr std::span<const MenuEntryDef> Run(std::span<const MenuEntryDef> entries,
+                                            std::size_t first, std::size_t count) {
+  return entries.subspan(first, count);
+}
+
+/// How many entries the parts hold together.
+template <std::size_t N>
+constexpr std::size_t CountOf(const MenuPart (&parts)[N]) {
+  std::size_t count = 0;
+  for (const MenuPart& part : parts) count += part.size();
+  return count;
+}
+
+/// The parts one after another, with READ_ONLY on the named variables besides those the parts
+/// already mark. A name that no part holds stops the build.
+template <std::size_t Total, std::size_t N>
+constexpr std::array<MenuEntryDef, Total> Gather(const MenuPart (&parts)[N],
+                                                 std::span<const std::string_view> read_only = {}) {
+  std::array<MenuEntryDef, Total> gathered{};
+  std::size_t i = 0;
+  for (const MenuPart& part : parts) {
+    if (part.single) {
+      gathered[i++] = part.entry;
+      continue;
+    }
+    for (const MenuEntryDef& entry : part.run) gathered[i++] = entry;
+  }
+  if (i != Total) throw "a gathered menu holds another number of entries than it was given";
+  for (std::string_view name : read_only) {
+    bool found = false;
+    for (MenuEntryDef& entry : gathered) {
+      if (entry.source == MenuEntrySource::Item && entry.name == name) {
+        entry.read_only = true;
+        found = true;
+      }
+    }
+    if (!found) throw "a read-only name of a gathered menu is no entry of it";
+  }
+  return gathered;
+}
+
 }  // namespace cv80

@@ -40,6 +40,7 @@ struct Flags {
     int i = 0;
     for (int v : list) index[i++] = static_cast<std::int8_t>(v);
   }
+  constexpr bool empty() const { return index[0] < 0; }
 };
 
 /// One text per code of a unit selector.

@@ -378,57 +378,13 @@ TEST(MeasuredValuesRows, EveryRowIsAFunctionBlockParameter) {
   }
 }
 
-TEST(MeasuredValuesRows, TextsCarryExactlyTheirLanguagesAndNoEmptySection) {
+// The form of every text is checked for all rows alike (text_rules_test.cpp).
+TEST(MeasuredValuesRows, TextsCarryExactlyTheirLanguages) {
   for (const Text& t : AllTexts()) {
     SCOPED_TRACE(t.where + ": " + std::string(t.text));
     const auto sections = Split(t.text);
     ASSERT_TRUE(sections.has_value()) << "not in the tagged form";
     EXPECT_EQ(Tags(*sections), t.languages);
-    for (const auto& [tag, text] : *sections) EXPECT_FALSE(text.empty()) << tag;
-  }
-}
-
-TEST(MeasuredValuesRows, TranslationsFitTheDisplayInItsCharacterSet) {
-  for (const Text& t : AllTexts()) {
-    SCOPED_TRACE(t.where + ": " + std::string(t.text));
-    const auto sections = Split(t.text);
-    ASSERT_TRUE(sections.has_value());
-    const std::size_t english_length = sections->front().second.size();
-    for (const auto& [tag, text] : *sections) {
-      if (tag == "en") continue;
-      if (english_length <= 16) {
-        EXPECT_LE(text.size(), 16u) << tag << " " << text;
-      }
-      for (unsigned char c : text) {
-        EXPECT_TRUE(c >= 0x20 && c < 0x7f) << tag << " " << text << ": not plain ASCII";
-        EXPECT_FALSE(std::islower(c)) << tag << " " << text << ": not upper case";
-      }
-    }
-  }
-}
-
-TEST(MeasuredValuesRows, SameEnglishGetsTheSameTranslationAsOnTheDisplay) {
-  // The display offers the same measured values and switches; both must read alike.
-  std::vector<std::pair<std::string, std::string_view>> texts;
-  for (const Text& t : AllTexts()) texts.emplace_back(t.where, t.text);
-  for (const VariableRow& row : kHmiVariables) {
-    if (row.label) texts.emplace_back(std::string(row.name) + " label", *row.label);
-    for (const EnumDef& e : row.entries) {
-      texts.emplace_back(std::string(row.name) + " entry " + std::to_string(e.code), e.text);
-    }
-  }
-  // English text -> language -> (translation, first place seen).
-  std::map<std::string, std::map<std::string, std::pair<std::string, std::string>>> seen;
-  for (const auto& [where, text] : texts) {
-    const auto sections = Split(text);
-    if (!sections || sections->empty()) continue;
-    auto& languages = seen[sections->front().second];
-    for (const auto& [tag, translation] : *sections) {
-      auto [it, added] = languages.try_emplace(tag, translation, where);
-      EXPECT_EQ(it->second.first, translation)
-          << "\"" << sections->front().second << "\" in " << tag << ": " << where << " vs "
-          << it->second.second;
-    }
   }
 }
 

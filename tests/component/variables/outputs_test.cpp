@@ -774,18 +774,14 @@ std::vector<const VariableRow*> FlagRows() {
   return rows;
 }
 
-TEST(OutputsRows, TextsAreWellFormedInTheirLanguages) {
+// The form of every text is checked for all rows alike (text_rules_test.cpp).
+TEST(OutputsRows, TextsCarryTheirLanguages) {
   const std::vector<std::string> four = {"en", "de", "fr", "it"};
   for (const Text& t : TextsOf(Rows())) {
     SCOPED_TRACE(t.where + ": " + std::string(t.text));
     const auto sections = Split(t.text);
     ASSERT_TRUE(sections.has_value()) << "not in the tagged form";
-    std::vector<std::string> tags;
-    for (const auto& [tag, text] : *sections) {
-      tags.push_back(tag);
-      EXPECT_FALSE(text.empty()) << tag;
-    }
-    EXPECT_EQ(tags, t.english_only ? std::vector<std::string>{"en"} : four);
+    EXPECT_EQ(Tags(*sections), t.english_only ? std::vector<std::string>{"en"} : four);
   }
   // The host-side flags are labelled with their own names, in English only.
   const auto flags = FlagRows();
@@ -794,58 +790,6 @@ TEST(OutputsRows, TextsAreWellFormedInTheirLanguages) {
     ASSERT_TRUE(row->label.has_value()) << row->name;
     EXPECT_EQ(std::string(*row->label), "|en|" + std::string(row->name));
   }
-}
-
-TEST(OutputsRows, TranslationsFitTheDisplayInItsCharacterSet) {
-  for (const Text& t : TextsOf(Rows())) {
-    const auto sections = Split(t.text);
-    if (!sections || sections->empty()) continue;
-    SCOPED_TRACE(t.where + ": " + std::string(t.text));
-    const std::string& english = sections->front().second;
-    for (const auto& [tag, text] : *sections) {
-      if (tag == "en") continue;
-      if (english.size() <= 16) {
-        EXPECT_LE(text.size(), 16u) << tag << " " << text;
-      }
-      for (unsigned char c : text) {
-        EXPECT_TRUE(c >= 0x20 && c < 0x7f) << tag << " " << text << ": not plain ASCII";
-        // Lower case only where the English has it too: unit symbols such as mA and f.
-        if (std::islower(c)) {
-          EXPECT_NE(english.find(static_cast<char>(c)), std::string::npos)
-              << tag << " " << text << ": not upper case";
-        }
-      }
-    }
-  }
-}
-
-TEST(OutputsRows, SameEnglishGetsTheSameTranslationAsAnywhereElse) {
-  // English text -> its translated sections, as the outputs word them.
-  std::map<std::string, std::pair<Sections, std::string>> ours;
-  for (const Text& t : TextsOf(Rows())) {
-    const auto sections = Split(t.text);
-    if (sections && sections->size() > 1)
-      ours.try_emplace(sections->front().second, *sections, t.where);
-  }
-  std::vector<const VariableRow*> all;
-  for (const VariableRow& row : kVariableRows) all.push_back(&row);
-  int compared = 0;
-  for (const Text& t : TextsOf(all)) {
-    const auto sections = Split(t.text);
-    if (!sections || sections->size() < 2) continue;
-    const auto it = ours.find(sections->front().second);
-    if (it == ours.end()) continue;
-    ++compared;
-    const Sections& mine = it->second.first;
-    for (const auto& [tag, text] : *sections) {
-      const auto same_tag = std::find_if(mine.begin(), mine.end(),
-                                         [&](const auto& section) { return section.first == tag; });
-      if (same_tag == mine.end()) continue;
-      EXPECT_EQ(same_tag->second, text) << "\"" << sections->front().second << "\" in " << tag
-                                        << ": " << it->second.second << " vs " << t.where;
-    }
-  }
-  EXPECT_GT(compared, 0);
 }
 
 }  // namespace

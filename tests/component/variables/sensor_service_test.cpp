@@ -490,34 +490,16 @@ std::vector<Text> OwnTexts() {
   return texts;
 }
 
-TEST(SensorServiceRows, TextsAreEnglishOrAllFourLanguagesWellFormed) {
+// The form of every text is checked for all rows alike (text_rules_test.cpp).
+TEST(SensorServiceRows, TextsAreEnglishOrAllFourLanguages) {
   const std::vector<std::string> english = {"en"};
   const std::vector<std::string> four = {"en", "de", "fr", "it"};
   for (const Text& t : OwnTexts()) {
     SCOPED_TRACE(t.where + ": " + std::string(t.text));
     const auto sections = Split(t.text);
     ASSERT_TRUE(sections.has_value()) << "not in the tagged form";
-    std::vector<std::string> tags;
-    for (const auto& [tag, text] : *sections) tags.push_back(tag);
+    const std::vector<std::string> tags = Tags(*sections);
     EXPECT_TRUE(tags == english || tags == four);
-    for (const auto& [tag, text] : *sections) {
-      EXPECT_FALSE(text.empty()) << tag;
-      EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << tag;
-      EXPECT_FALSE(std::isspace(static_cast<unsigned char>(text.front())) ||
-                   std::isspace(static_cast<unsigned char>(text.back())))
-          << tag << ": blank at an end";
-    }
-    if (tags != four) continue;
-    // Translations fit the display in its character set, as the English does.
-    const std::size_t english_length = sections->front().second.size();
-    for (const auto& [tag, text] : *sections) {
-      if (tag == "en") continue;
-      EXPECT_LE(text.size(), std::max<std::size_t>(english_length, 16)) << tag << " " << text;
-      for (unsigned char c : text) {
-        EXPECT_TRUE(c >= 0x20 && c < 0x7f) << tag << " " << text << ": not plain ASCII";
-        EXPECT_FALSE(std::islower(c)) << tag << " " << text << ": not upper case";
-      }
-    }
   }
 }
 
@@ -536,27 +518,6 @@ TEST(SensorServiceRows, SymbolsAndSwitchLabelsStayEnglish) {
     }
   }
   EXPECT_EQ(english_only, 80u);
-}
-
-TEST(SensorServiceRows, SameEnglishGetsTheSameTranslationAsElsewhere) {
-  // English text -> language -> (translation, first place seen); every family's texts, so that
-  // a term shared with another family reads the same in every language.
-  std::map<std::string, std::map<std::string, std::pair<std::string, std::string>>> seen;
-  std::set<std::string> mine;
-  for (const Text& t : OwnTexts()) mine.insert(t.where);
-  std::vector<Text> all;
-  for (const VariableRow& row : kVariableRows) AddTexts(row, all);
-  for (const Text& t : all) {
-    const auto sections = Split(t.text);
-    if (!sections || sections->size() < 2) continue;
-    auto& languages = seen[sections->front().second];
-    for (const auto& [tag, text] : *sections) {
-      auto [it, added] = languages.try_emplace(tag, text, t.where);
-      if (added || !(mine.contains(t.where) || mine.contains(it->second.second))) continue;
-      EXPECT_EQ(it->second.first, text) << "\"" << sections->front().second << "\" in " << tag
-                                        << ": " << t.where << " vs " << it->second.second;
-    }
-  }
 }
 
 TEST(SensorServiceRows, EveryRowIsAFunctionBlockParameter) {

@@ -735,63 +735,13 @@ TEST(TotalizerSupervisionProcessRows, CodeLimitIsTheLargestCodeUnlessTheDeviceRe
   }
 }
 
-TEST(TotalizerSupervisionProcessRows, TextsCarryExactlyTheirLanguagesAndNoEmptySection) {
+// The form of every text is checked for all rows alike (text_rules_test.cpp).
+TEST(TotalizerSupervisionProcessRows, TextsCarryExactlyTheirLanguages) {
   for (const Text& t : OwnTexts()) {
     SCOPED_TRACE(t.where + ": " + std::string(t.text));
     const auto sections = Split(t.text);
     ASSERT_TRUE(sections.has_value()) << "not in the tagged form";
     EXPECT_EQ(Tags(*sections), t.languages);
-    for (const auto& [tag, text] : *sections) {
-      EXPECT_FALSE(text.empty()) << tag;
-      EXPECT_NE(text.front(), ' ') << tag;
-      EXPECT_NE(text.back(), ' ') << tag;
-    }
-  }
-}
-
-TEST(TotalizerSupervisionProcessRows, TranslationsFitTheDisplayInItsCharacterSet) {
-  for (const Text& t : OwnTexts()) {
-    SCOPED_TRACE(t.where + ": " + std::string(t.text));
-    const auto sections = Split(t.text);
-    ASSERT_TRUE(sections.has_value());
-    const std::size_t english_length = sections->front().second.size();
-    for (const auto& [tag, text] : *sections) {
-      if (tag == "en") continue;
-      if (english_length <= 16) {
-        EXPECT_LE(text.size(), 16u) << tag << " " << text;
-      }
-      for (unsigned char c : text) {
-        EXPECT_TRUE(c >= 0x20 && c < 0x7f) << tag << " " << text << ": not plain ASCII";
-        EXPECT_FALSE(std::islower(c)) << tag << " " << text << ": not upper case";
-      }
-    }
-  }
-}
-
-TEST(TotalizerSupervisionProcessRows, SameEnglishGetsTheSameTranslationAsElsewhere) {
-  std::vector<Text> texts = OwnTexts();
-  // The display and version-information rows chose the wording of the shared terms first.
-  auto add = [&](const auto& rows) {
-    for (const VariableRow& row : rows) {
-      if (row.label) texts.push_back({std::string(row.name) + " label", *row.label, {}});
-      for (const EnumDef& entry : row.entries) {
-        texts.push_back(
-            {std::string(row.name) + " entry " + std::to_string(entry.code), entry.text, {}});
-      }
-    }
-  };
-  add(kHmiVariables);
-  add(kVersionInfoVariables);
-  std::map<std::string, std::map<std::string, std::pair<std::string, std::string>>> seen;
-  for (const Text& t : texts) {
-    const auto sections = Split(t.text);
-    if (!sections || sections->empty()) continue;
-    auto& languages = seen[sections->front().second];
-    for (const auto& [tag, text] : *sections) {
-      auto [it, added] = languages.try_emplace(tag, text, t.where);
-      EXPECT_EQ(it->second.first, text) << "\"" << sections->front().second << "\" in " << tag
-                                        << ": " << t.where << " vs " << it->second.second;
-    }
   }
 }
 
