@@ -207,6 +207,11 @@ async function loadTree() {
     return item;
   };
   nav.append(el("ul", {}, branch(body, [])));
+  if (body.methods && body.methods.length) {
+    nav.append(el("h3", {}, "Methods"),
+      el("ul", { class: "methods" }, body.methods.map((m) =>
+        el("li", {}, el("button", { type: "button", class: "link method", "data-method": m.name, title: m.name, onclick: () => runMethod(m.name, m.label) }, `${m.label} …`)))));
+  }
   state.rootMenu = body.name;
   if (state.menu === "root_menu") state.menu = body.name;
 }
@@ -346,7 +351,16 @@ function onMethod(m) {
   renderMethod(m);
 }
 
+// Replies and events may arrive in either order: only a newer state than the one shown counts.
+function newer(m) {
+  if (m.version === undefined) return true;
+  if (m.version < (state.methodVersion || 0)) return false;
+  state.methodVersion = m.version;
+  return true;
+}
+
 function renderMethod(m) {
+  if (!newer(m)) return;
   const d = m.dialogue;
   $("method-text").textContent = d ? d.text : m.running ? (m.abort_requested ? "aborting…" : "running…") : "";
   $("method-description").textContent = d && d.description ? d.description : "";

@@ -381,7 +381,22 @@ Reply Workbench::Tree(const std::string& section) {
     return out;
   };
   try {
-    return {200, menus(BuildMenuTree(run_.host, root, section))};
+    Json tree = menus(BuildMenuTree(run_.host, root, section));
+    // Most methods of a description are not in its menus; every one can be run as ddhost run
+    // runs it. The host's own helpers (named __...) are left out.
+    Json methods = Json::array();
+    for (const Ref<HostItemEntry>& entry : run_.host.Items()) {
+      if (entry->base().item_kind() != ddc::kMethodKind) continue;
+      const std::string name = entry->base().name();
+      if (name.rfind("__", 0) == 0) continue;
+      run_.host.Prepare();
+      run_.host.Run(ddc::kMethodKind, Op::Attrs, name, entry->item());
+      std::string label;
+      if (auto method = entry->As<HostMethodItem>()) label = Rendered(method->label(), section);
+      methods.push_back({{"name", name}, {"label", label.empty() ? name : label}});
+    }
+    tree["methods"] = std::move(methods);
+    return {200, std::move(tree)};
   } catch (const InputError& e) {
     return {404, {{"error", ErrorText(e)}}};
   } catch (const std::exception& e) {
@@ -565,7 +580,9 @@ void Workbench::PublishMethod() {
   Json state;
   {
     std::lock_guard lock(method_mutex_);
-    state = {{"running", method_.running},
+    ++method_.version;
+    state = {{"version", method_.version},
+             {"running", method_.running},
              {"method", method_.method},
              {"dialogue", method_.dialogue ? *method_.dialogue : Json(nullptr)},
              {"shown", method_.shown},
@@ -578,7 +595,8 @@ void Workbench::PublishMethod() {
 Reply Workbench::Method() {
   std::lock_guard lock(method_mutex_);
   return {200,
-          {{"running", method_.running},
+          {{"version", method_.version},
+           {"running", method_.running},
            {"method", method_.method},
            {"dialogue", method_.dialogue ? *method_.dialogue : Json(nullptr)},
            {"shown", method_.shown},
@@ -598,7 +616,9 @@ Reply Workbench::StartMethod(const std::string& name, const std::string& section
   if (method_thread_.joinable()) method_thread_.join();
   {
     std::lock_guard lock(method_mutex_);
+    const int version = method_.version;
     method_ = MethodState{};
+    method_.version = version;
     method_.running = true;
     method_.method = name;
   }

@@ -66,6 +66,9 @@ struct Reply {
 
 /// The running or last method, as the pages see it.
 struct MethodState {
+  /// Grows with each change told to the pages, so that a page can drop a state older than the
+  /// one it shows (a reply that overtook an event, or the other way round).
+  int version = 0;
   bool running = false;
   std::string method;
   /// Counts the dialogues; an answer names the one it answers.
