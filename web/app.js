@@ -15,7 +15,7 @@ const state = {
   data: [[]],
   paused: false,
   zoomed: false,
-  span: 300,
+  span: 60,
   method: null,
   dialogueSeq: 0,
 };
@@ -115,6 +115,9 @@ function buildChart(values) {
       label: state.labels[i],
       scale: `u:${v.unit || ""}`,
       stroke: palette[i % palette.length],
+      // Each unit has a scale of its own; two curves at a time stay readable, the legend shows
+      // the others on a click.
+      show: i < 2,
       width: 1.5,
       value: (self, raw) => (raw === null || raw === undefined ? "—" : `${raw.toPrecision(7)} ${v.unit || ""}`),
     }))],

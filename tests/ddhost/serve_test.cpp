@@ -116,6 +116,12 @@ class Serve : public ::testing::Test {
     return Json::parse(reply->body, nullptr, false);
   }
 
+  /// A write request of one value.
+  static Json WriteOf(const std::string& name, const std::string& value, bool confirm = false) {
+    Json one = {{"name", name}, {"value", value}};
+    return {{"values", Json::array({one})}, {"confirm", confirm}};
+  }
+
   /// The method's state once it shows dialogue `seq`, or once it ended (seq 0).
   Json WaitForMethod(int seq) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -239,90 +245,87 @@ TEST_F(Serve, LiveValuesStreamWithUnitsAndStatus) {
 TEST_F(Serve, WritesPassTheChecksOfDdhostWrite) {
   Start(Device());
   // Locked: refused before anything is sent, with the reason for the field.
-  Json refused =
-      Post("/api/write", {{"values", {{{"name", "CURROUTPTIMECONST"}, {"value", "2"}}}}}, 422);
+  Json refused = Post("/api/write", WriteOf("CURROUTPTIMECONST", "2"), 422);
   EXPECT_EQ(refused["field"], "CURROUTPTIMECONST");
   EXPECT_NE(refused["error"].get<std::string>().find("HMISTATELOCKING"), std::string::npos);
-  Post("/api/write", {{"values", {{{"name", "NOSUCHVARIABLE"}, {"value", "2"}}}}}, 400);
+  Post("/api/write", WriteOf("NOSUCHVARIABLE", "2"), 400);
   Post("/api/write", {{"values", "CURROUTPTIMECONST=2"}}, 400);
 
-  // The access code opens the device; the code is not echoed, and shows concealed in menus.
-  Json opened = Post("/api/write", {{"values", {{{"name", "HMIACCESSCODE"}, {"value", "0"}}}}});
+  // The access code opens the device; the code is not echoed, nor shown in menus.
+  Json opened = Post("/api/write", WriteOf("HMIACCESSCODE", "0"));
   EXPECT_EQ(opened["written"], Json::array({"HMIACCESSCODE"}));
   const Json operation = Get("/api/menu?name=hmiBlock5_Menu");
   for (const Json& entry : operation["entries"]) {
     if (entry["name"] == "HMIACCESSCODE") {
       EXPECT_EQ(entry.value("secret", false), true);
-      EXPECT_EQ(entry.value("text", ""), "****");
+      // The device does not give the code back; what the host holds is not shown either.
+      EXPECT_TRUE(entry.value("text", "") == "" || entry.value("text", "") == "****") << entry;
+      EXPECT_EQ(entry.value("edit", ""), "") << entry;
     }
   }
 
   // Out of range: the same message as on the command line.
-  Json range =
-      Post("/api/write", {{"values", {{{"name", "CURROUTPTIMECONST"}, {"value", "1000"}}}}}, 422);
+  Json range = Post("/api/write", WriteOf("CURROUTPTIMECONST", "1000"), 422);
   EXPECT_NE(range["error"].get<std::string>().find("maximum"), std::string::npos);
   // The loop current may move: asked first, written once confirmed.
-  Json ask =
-      Post("/api/write", {{"values", {{{"name", "CURROUTPTIMECONST"}, {"value", "7"}}}}}, 409);
+  Json ask = Post("/api/write", WriteOf("CURROUTPTIMECONST", "7"), 409);
   EXPECT_EQ(ask["confirm"], Json::array({"CURROUTPTIMECONST"}));
-  Json written = Post("/api/write", {{"values", {{{"name", "CURROUTPTIMECONST"}, {"value", "7"}}},
-                                     {"confirm", true}});
-    EXPECT_NE(std::find(written["changed"].begin(), written["changed"].end(), "CURROUTPTIMECONST"),
-              written["changed"].end());
+  Json written = Post("/api/write", WriteOf("CURROUTPTIMECONST", "7", true));
+  EXPECT_NE(std::find(written["changed"].begin(), written["changed"].end(), "CURROUTPTIMECONST"),
+            written["changed"].end());
 
-    // A unit change: the variables it rescales are reported changed, and the live unit follows.
-    Json unit = Post("/api/write", {{"values", {{{"name", "SYSUNITMASSFLOW"}, {"value", "5"}}}}});
-    EXPECT_NE(std::find(unit["changed"].begin(), unit["changed"].end(), "SYSUNITMASSFLOW"),
-              unit["changed"].end());
-    const Json measured = Get("/api/menu?name=measVarBlock5_Menu");
-    EXPECT_EQ(measured["entries"][0]["name"], "MEASVARMASSFLOW");
-    EXPECT_EQ(measured["entries"][0]["unit"], "kg/m");
+  // A unit change: the variables it rescales are reported changed, and the live unit follows.
+  Json unit = Post("/api/write", WriteOf("SYSUNITMASSFLOW", "5"));
+  EXPECT_NE(std::find(unit["changed"].begin(), unit["changed"].end(), "SYSUNITMASSFLOW"),
+            unit["changed"].end());
+  const Json measured = Get("/api/menu?name=measVarBlock5_Menu");
+  EXPECT_EQ(measured["entries"][0]["name"], "MEASVARMASSFLOW");
+  EXPECT_EQ(measured["entries"][0]["unit"], "kg/m");
 }
 
 TEST_F(Serve, MethodDialoguesAreAnsweredOrAborted) {
-    Start(Device({{"HMISTATELOCKING", 2.0}, {"CURROUTPADJSEL", 1.0}}));
-    Post("/api/method/start", {{"name", "NoSuchMethod"}}, 404);
+  Start(Device({{"HMISTATELOCKING", 2.0}, {"CURROUTPADJSEL", 1.0}}));
+  Post("/api/method/start", {{"name", "NoSuchMethod"}}, 404);
 
-    Json started = Post("/api/method/start", {{"name", "TrimmCurrOutp1"}});
-    EXPECT_TRUE(started["running"].get<bool>());
-    Json state = WaitForMethod(1);
-    EXPECT_EQ(state["dialogue"]["kind"], "acknowledge");
-    EXPECT_NE(state["dialogue"]["text"].get<std::string>().find("Loop should be removed"),
-              std::string::npos);
-    // While the method holds the device, other requests are told why they wait.
-    Get("/api/menu?name=measVarBlock5_Menu", 409);
-    Post("/api/method/start", {{"name", "TrimmCurrOutp1"}}, 409);
-    // An answer to a dialogue that is not open is refused.
-    Post("/api/method/answer", {{"seq", 5}, {"answer", ""}}, 409);
-    Post("/api/method/answer", {{"seq", 1}, {"answer", ""}});
-    WaitForMethod(2);
-    Post("/api/method/answer", {{"seq", 2}, {"answer", ""}});
-    state = WaitForMethod(3);
-    EXPECT_EQ(state["dialogue"]["kind"], "prompt");
-    EXPECT_EQ(state["dialogue"]["variable"], "CURROUTPADJVAL");
-    EXPECT_NE(state["dialogue"]["description"].get<std::string>().find("4 to 25"),
-              std::string::npos);
-    // A person may answer again after a wrong answer.
-    Post("/api/method/answer", {{"seq", 3}, {"answer", "four"}});
-    state = WaitForMethod(4);
-    EXPECT_NE(state["dialogue"]["text"].get<std::string>().find("not a number"), std::string::npos);
-    Post("/api/method/answer", {{"seq", 4}, {"answer", "4.01"}});
-    state = WaitForMethod(0);
-    EXPECT_EQ(state["outcome"]["result"], "finished") << state.dump();
+  Json started = Post("/api/method/start", {{"name", "TrimmCurrOutp1"}});
+  EXPECT_TRUE(started["running"].get<bool>());
+  Json state = WaitForMethod(1);
+  EXPECT_EQ(state["dialogue"]["kind"], "acknowledge");
+  EXPECT_NE(state["dialogue"]["text"].get<std::string>().find("Loop should be removed"),
+            std::string::npos);
+  // While the method holds the device, other requests are told why they wait.
+  Get("/api/menu?name=measVarBlock5_Menu", 409);
+  Post("/api/method/start", {{"name", "TrimmCurrOutp1"}}, 409);
+  // An answer to a dialogue that is not open is refused.
+  Post("/api/method/answer", {{"seq", 5}, {"answer", ""}}, 409);
+  Post("/api/method/answer", {{"seq", 1}, {"answer", ""}});
+  WaitForMethod(2);
+  Post("/api/method/answer", {{"seq", 2}, {"answer", ""}});
+  state = WaitForMethod(3);
+  EXPECT_EQ(state["dialogue"]["kind"], "prompt");
+  EXPECT_EQ(state["dialogue"]["variable"], "CURROUTPADJVAL");
+  EXPECT_NE(state["dialogue"]["description"].get<std::string>().find("4 to 25"), std::string::npos);
+  // A person may answer again after a wrong answer.
+  Post("/api/method/answer", {{"seq", 3}, {"answer", "four"}});
+  state = WaitForMethod(4);
+  EXPECT_NE(state["dialogue"]["text"].get<std::string>().find("not a number"), std::string::npos);
+  Post("/api/method/answer", {{"seq", 4}, {"answer", "4.01"}});
+  state = WaitForMethod(0);
+  EXPECT_EQ(state["outcome"]["result"], "finished") << state.dump();
 
-    // Abort at the second dialogue: the abort path's reminder is shown without waiting.
-    Post("/api/method/start", {{"name", "TrimmCurrOutp1"}});
-    WaitForMethod(1);
-    Post("/api/method/answer", {{"seq", 1}, {"answer", ""}});
-    WaitForMethod(2);
-    Post("/api/method/abort", Json::object());
-    state = WaitForMethod(0);
-    EXPECT_EQ(state["outcome"]["result"], "aborted") << state.dump();
-    ASSERT_EQ(state["shown"].size(), 1u) << state.dump();
-    EXPECT_NE(state["shown"][0].get<std::string>().find("Loop may be returned"), std::string::npos);
-    Post("/api/method/abort", Json::object(), 409);
-    // The device is free again.
-    Get("/api/menu?name=measVarBlock5_Menu");
+  // Abort at the second dialogue: the abort path's reminder is shown without waiting.
+  Post("/api/method/start", {{"name", "TrimmCurrOutp1"}});
+  WaitForMethod(1);
+  Post("/api/method/answer", {{"seq", 1}, {"answer", ""}});
+  WaitForMethod(2);
+  Post("/api/method/abort", Json::object());
+  state = WaitForMethod(0);
+  EXPECT_EQ(state["outcome"]["result"], "aborted") << state.dump();
+  ASSERT_EQ(state["shown"].size(), 1u) << state.dump();
+  EXPECT_NE(state["shown"][0].get<std::string>().find("Loop may be returned"), std::string::npos);
+  Post("/api/method/abort", Json::object(), 409);
+  // The device is free again.
+  Get("/api/menu?name=measVarBlock5_Menu");
 }
 
 }  // namespace
