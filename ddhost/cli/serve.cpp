@@ -102,7 +102,11 @@ class Gate {
     std::string given = request.get_header_value(kTokenHeader);
     // Only what a page cannot send with a header carries the token in the address: the page
     // itself, its files and the event stream.
-    if (given.empty() && request.method == "GET") given = request.get_param_value("token");
+    if (given.empty() && request.method == "GET" &&
+        (request.path == "/" || request.path.rfind("/assets/", 0) == 0 ||
+         request.path == "/api/events")) {
+      given = request.get_param_value("token");
+    }
     if (!SameSecret(given, token_)) {
       return std::pair(401,
                        "the access token is missing or wrong; open the address that ddhost "

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 
@@ -242,8 +244,13 @@ Workbench::Workbench(const GlobalOptions& globals) : globals_(globals) {
   const std::string section = *SectionForLanguage(globals.lang);
   trend_variables_ = TreeVariables(BuildMenuTree(run_.host, kTrendMenu, section));
   if (!run_.session->offline()) run_.session->Read({"tag", "descriptor"});
-  char pattern[] = "/tmp/ddhost-serve-XXXXXX";
-  if (::mkdtemp(pattern) != nullptr) scratch_dir_ = pattern;
+  // Files to restore are checked from a folder only this user can read.
+  std::string pattern = (fs::temp_directory_path() / "ddhost-serve-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw InputError("cannot make a folder in " + fs::temp_directory_path().string() + " (" +
+                     std::strerror(errno) + "); set TMPDIR to a writable folder");
+  }
+  scratch_dir_ = pattern;
 }
 
 Workbench::~Workbench() {

@@ -232,7 +232,14 @@ std::string HostMethodContext::PromptLine(const HostVariableItem& variable, cons
     if (range == 0 && limit.is_number()) high = limit.to_number();
   }
   if (low && high) line += ", " + FormatNumber(*low) + " to " + FormatNumber(*high);
-  if (offered) line += ", Enter keeps " + offered->to_string();
+  if (offered) {
+    // The value on offer may be an access code: the person learns that one is there, not which.
+    const MethodSession& session = Session();
+    const bool secret =
+        context_->secrets.IsSecret(name) || (session.is_secret && offered->is_number() &&
+                                             session.is_secret(name, offered->to_number()));
+    line += ", Enter keeps " + (secret ? std::string(kConcealed) : offered->to_string());
+  }
   return line;
 }
 
