@@ -5,11 +5,12 @@
 #include <arpa/inet.h>
 #include <sys/random.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
+#include <cstring>
 #include <iostream>
-#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -187,12 +188,11 @@ void Route(httplib::Server& server, Workbench& bench, const std::string& token) 
             request.has_param("name") ? request.get_param_value("name") : std::string("root_menu");
         return bench.Menu(name, s);
       }));
-  server.Post("/api/write",
-              with_section([&bench](const httplib::Request& request, const std::string& s) {
-                Reply refusal;
-                Json body = ParseBody(request, refusal);
-                return body.is_null() ? refusal : bench.Write(body, s);
-              }));
+  server.Post("/api/write", [&bench](const httplib::Request& request, httplib::Response& response) {
+    Reply refusal;
+    Json body = ParseBody(request, refusal);
+    SendJson(response, body.is_null() ? refusal : bench.Write(body));
+  });
   server.Post("/api/method/start",
               with_section([&bench](const httplib::Request& request, const std::string& s) {
                 Reply refusal;

@@ -1,14 +1,13 @@
 // The device side of the web workbench.
 #include "serve_workbench.hpp"
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <random>
+#include <functional>
 
 #include "ddc/data_model.hpp"
 #include "ddc/host/variable.hpp"
@@ -507,8 +506,7 @@ Reply Workbench::Menu(const std::string& name, const std::string& section) {
   }
 }
 
-Reply Workbench::Write(const Json& request, const std::string& section) {
-  (void)section;
+Reply Workbench::Write(const Json& request) {
   if (!request.is_object() || !request.contains("values") || !request["values"].is_array() ||
       request["values"].empty()) {
     return {400, {{"error", "expected {\"values\": [{\"name\": ..., \"value\": ...}]}"}}};
@@ -523,6 +521,13 @@ Reply Workbench::Write(const Json& request, const std::string& section) {
                         ParseValue(item["value"].get<std::string>()));
   }
   const bool confirm = request.value("confirm", false);
+  if (run_.session->offline() && run_.offline_file.empty()) {
+    return {409,
+            {{"error",
+              "offline, writes change a configuration file: start ddhost serve with "
+              "--offline --config FILE (ddhost upload -o FILE saves one from the device)"},
+             {"field", values.front().first}}};
+  }
   Reply busy;
   auto hold = Hold(busy);
   if (!hold) return busy;

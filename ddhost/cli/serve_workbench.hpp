@@ -102,7 +102,7 @@ class Workbench {
   /// One menu's entries with values read from the device, one level of submenus opened.
   Reply Menu(const std::string& name, const std::string& section);
   /// Writes {"values": [{"name", "value"}], "confirm": bool} through the checks of ddhost write.
-  Reply Write(const Json& request, const std::string& section);
+  Reply Write(const Json& request);
   Reply StartMethod(const std::string& name, const std::string& section);
   Reply Answer(int seq, const std::optional<std::string>& answer);
   Reply AbortMethod();
