@@ -333,4 +333,95 @@ TEST_F(Serve, MethodDialoguesAreAnsweredOrAborted) {
   Get("/api/menu?name=measVarBlock5_Menu");
 }
 
+// The configuration the page saves restores through the download's checks: the plan first (reads
+// only), then the report per value.
+TEST_F(Serve, ConfigurationIsSavedPlannedAndRestored) {
+  Start(Device({{"HMISTATELOCKING", 1.0}}));
+  const Json saved = Get("/api/configuration");
+  ASSERT_EQ(saved["format"], "ddhost-configuration") << saved.dump();
+  Json changed = saved;
+  changed["values"]["SYSUNITMASSFLOW"] = 5;
+  auto plan_reply =
+      Client().Post("/api/configuration/plan", Headers(), changed.dump(), "application/json");
+  ASSERT_TRUE(plan_reply);
+  ASSERT_EQ(plan_reply->status, 200) << plan_reply->body;
+  const Json plan = Json::parse(plan_reply->body);
+  EXPECT_TRUE(plan["problems"].empty()) << plan.dump();
+  // The unit, and the values the file holds in it, differ from the device's.
+  std::vector<std::string> writes;
+  for (const Json& v : plan["values"]) {
+    if (v["action"] == "write") writes.push_back(v["name"]);
+  }
+  EXPECT_NE(std::find(writes.begin(), writes.end(), "SYSUNITMASSFLOW"), writes.end())
+      << plan.dump();
+  // The plan sent nothing but reads: the device still has its unit.
+  const Json before = Get("/api/menu?name=sysUnitBlock5_Menu");
+  EXPECT_EQ(before["entries"][0]["code"], 6);
+
+  // The new unit rescales the current output's range: the loop current may move.
+  const Json ask = Post("/api/configuration/restore", {{"document", changed}}, 409);
+  EXPECT_FALSE(ask["confirm"].empty()) << ask.dump();
+  const Json report =
+      Post("/api/configuration/restore", {{"document", changed}, {"confirm", true}});
+  EXPECT_FALSE(report["refused"].get<bool>()) << report.dump();
+  bool written = false;
+  for (const Json& v : report["values"]) {
+    if (v["name"] == "SYSUNITMASSFLOW") written = v["result"] == "written";
+  }
+  EXPECT_TRUE(written) << report.dump();
+  EXPECT_EQ(Get("/api/menu?name=sysUnitBlock5_Menu")["entries"][0]["code"], 5);
+
+  Json broken = saved;
+  broken["format"] = "something else";
+  auto refused =
+      Client().Post("/api/configuration/plan", Headers(), broken.dump(), "application/json");
+  ASSERT_TRUE(refused);
+  const Json problems = Json::parse(refused->body, nullptr, false).value("problems", Json::array());
+  EXPECT_TRUE(refused->status != 200 || !problems.empty()) << refused->body;
+}
+
+// The page's frame log shows every frame once switched on, and the data of a frame that carries
+// an access code only as **.
+TEST_F(Serve, FrameLogMasksAccessCodes) {
+  Start(Device());
+  Post("/api/frames", {{"on", true}});
+  std::vector<std::string> frames;
+  std::string buffer;
+  // Milliseconds since the epoch when the write was answered: its frames came before.
+  std::optional<double> written_at;
+  httplib::Client client = Client();
+  client.Get(("/api/events?token=" + token_).c_str(), [&](const char* data, std::size_t size) {
+    buffer.append(data, size);
+    for (auto end = buffer.find("\n\n"); end != std::string::npos; end = buffer.find("\n\n")) {
+      const std::string event = buffer.substr(0, end);
+      buffer.erase(0, end + 2);
+      const auto at = event.find("data: ");
+      if (at == std::string::npos) continue;
+      const Json body = Json::parse(event.substr(at + 6));
+      if (event.find("event: frame\n") != std::string::npos) {
+        frames.push_back(body["text"]);
+      } else if (written_at && event.find("event: values\n") != std::string::npos &&
+                 body["t"].get<double>() > *written_at) {
+        return false;
+      }
+    }
+    if (!written_at && !frames.empty()) {
+      frames.clear();
+      Post("/api/write", WriteOf("HMIACCESSCODE", "0"));
+      written_at = static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::system_clock::now().time_since_epoch())
+                                           .count());
+    }
+    return true;
+  });
+  Post("/api/frames", {{"on", false}});
+  int masked = 0;
+  for (const std::string& frame : frames) {
+    if (frame.find("**") != std::string::npos) ++masked;
+  }
+  // The write's requests and replies; the live readings around them show in full.
+  EXPECT_GE(masked, 2) << frames.size() << " frames";
+  EXPECT_GT(frames.size(), static_cast<std::size_t>(masked));
+}
+
 }  // namespace
