@@ -487,8 +487,15 @@ void OpenDeviceRun(DeviceRun& run, const GlobalOptions& globals, bool keeps_stat
   run.host.Context().methods.language = *SectionForLanguage(globals.lang);
   run.component = LoadComponent(globals, true);
   AttachComponent(run.host, run.component);
-  run.session = std::make_unique<DeviceSession>(run.host, run.device,
-                                                FrameLogger(globals, run.host.Context().secrets));
+  hart::FrameObserver observer = FrameLogger(globals, run.host.Context().secrets);
+  if (run.frame_tap) {
+    observer = [logger = std::move(observer), tap = run.frame_tap](
+                   bool sent, std::span<const std::uint8_t> frame) {
+      if (logger) logger(sent, frame);
+      tap(sent, frame);
+    };
+  }
+  run.session = std::make_unique<DeviceSession>(run.host, run.device, std::move(observer));
   run.session->SetProfile(ProfileFor(run.component.prefix));
   ConcealSecrets(run.host.Context().methods, run.session->profile());
   run.session->master().SetBusyPolicy(hart::BusyPolicy{globals.busy_retries});

@@ -146,6 +146,8 @@ struct DeviceRun {
   std::unique_ptr<DeviceSession> session;
   /// Offline: the configuration file that stands for the device, when one was given.
   std::filesystem::path offline_file;
+  /// Set before OpenDeviceRun: sees every frame as well, beside what --log-frames prints.
+  hart::FrameObserver frame_tap;
 
   /// Offline with a file: keeps what was written in the file. Does nothing online.
   void SaveOffline();

@@ -15,6 +15,7 @@
 #include "hart/data.hpp"
 #include "people_output.hpp"
 #include "scan.hpp"
+#include "serve.hpp"
 
 namespace {
 
@@ -302,6 +303,7 @@ int main(int argc, char** argv) {
       ->type_name("S");
 
   const auto scan = AddScanCommand(app);
+  const auto serve = AddServeCommand(app, globals);
 
   CLI::App* reg = app.add_subcommand("register", "Register the module's classes");
   CLI::App* unreg = app.add_subcommand("unregister", "Remove the module's classes");
@@ -458,6 +460,7 @@ int main(int argc, char** argv) {
     if (*download) return RunDownload(globals, download_args);
     if (*simulate) return RunSimulate(globals, simulate_args);
     if (const std::optional<int> status = scan(globals)) return *status;
+    if (auto status = serve()) return *status;
     if (*reg) return RunRegister(globals);
     if (*unreg) return RunUnregister(globals);
     if (*list) return RunList(list_json);

@@ -261,9 +261,15 @@ std::string HostMethodContext::PromptLine(const HostVariableItem& variable, cons
     line = Fill(Tr("{prompt}, one of {choices}"), {{"prompt", line}, {"choices", choices}});
   }
   if (offered) {
+    // The value on offer may be an access code: the person learns that one is there, not which.
+    const MethodSession& session = Session();
+    const bool secret =
+        context_->secrets.IsSecret(name) || (session.is_secret && offered->is_number() &&
+                                             session.is_secret(name, offered->to_number()));
     // TRANSLATORS: the answer's value when the person only presses Enter.
     line = Fill(Tr("{prompt}, Enter keeps {value}"),
-                {{"prompt", line}, {"value", offered->to_string()}});
+                {{"prompt", line},
+                 {"value", secret ? std::string(kConcealed) : offered->to_string()}});
   }
   return line;
 }

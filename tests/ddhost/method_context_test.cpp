@@ -338,6 +338,23 @@ TEST_F(MethodRun, APersonIsAskedAgainAndABlankLineKeepsTheOfferedValue) {
   EXPECT_NE(out.str().find("an answer is needed"), std::string::npos) << out.str();
 }
 
+// A prompt for an access code offers the code the method holds without showing it: the prompt
+// reaches a terminal, a web page or a log.
+TEST_F(MethodRun, AnOfferedAccessCodeIsConcealed) {
+  fake_.host.Run(ddc::kVariableKind, Op::Attrs, "LEVEL",
+                 fake_.host.Find("LEVEL", ddc::kVariableKind)->item());
+  fake_.host.Context().secrets.variables = {"LEVEL"};
+  std::istringstream in("\n");
+  std::ostringstream out;
+  fake_.host.Context().methods.ui = std::make_shared<TerminalUi>(in, out);
+  Ref<HostMethodContext> context = Context();
+  context->PutInteger("LEVEL", 4711);
+  context->PromptValue("Code?", Variant::i16(0), "LEVEL");
+  EXPECT_EQ(context->assignments().at("LEVEL").to_number(), 4711);
+  EXPECT_NE(out.str().find("Enter keeps ****"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("4711"), std::string::npos) << out.str();
+}
+
 TEST(MethodAbortByTheUser, AnAbortAtTheFirstDialogueRunsTheAbortMethodAndNothingElse) {
   FakeHost fake;
   std::istringstream in("  Abort \r\n\n");
