@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cv80/service_access_code.hpp"
 #include "ddhost/device.hpp"
@@ -23,6 +24,19 @@ inline DeviceProfile ProfileFor(std::string_view module_prefix) {
     profile.highest_access_level = 3;
     profile.upload_menus = {"UploadMenuDTM", "UPLOAD_MENU_DTM"};
   }
+  return profile;
+}
+
+/// What ddhost publish reports of a device: the variables of the menu that offers them for
+/// watching, and the settings that a command from the broker may change.
+struct PublishProfile {
+  std::string observe_menu;
+  std::vector<std::string> settings = {"tag", "descriptor"};
+};
+
+inline PublishProfile PublishProfileFor(std::string_view module_prefix) {
+  PublishProfile profile;
+  if (module_prefix == "DDCAVL_H7K5Q0601") profile.observe_menu = "menuObserveTrend";
   return profile;
 }
 

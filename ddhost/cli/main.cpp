@@ -11,6 +11,7 @@
 #include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
 #include "people_output.hpp"
+#include "publish.hpp"
 
 namespace {
 
@@ -215,6 +216,8 @@ int main(int argc, char** argv) {
                    "(default 60); a client asking for more gets this and status 8")
       ->type_name("SECONDS");
 
+  const auto run_publish = AddPublishCommand(app);
+
   CLI::App* reg = app.add_subcommand("register", "Register the module's classes");
   CLI::App* unreg = app.add_subcommand("unregister", "Remove the module's classes");
 
@@ -298,6 +301,7 @@ int main(int argc, char** argv) {
     if (*upload) return RunUpload(globals, upload_args);
     if (*download) return RunDownload(globals, download_args);
     if (*simulate) return RunSimulate(globals, simulate_args);
+    if (const std::optional<int> status = run_publish(globals)) return *status;
     if (*reg) return RunRegister(globals);
     if (*unreg) return RunUnregister(globals);
     if (*list) return RunList(list_json);
