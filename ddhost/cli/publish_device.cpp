@@ -2,6 +2,7 @@
 // own thread over its own link and reported by exception.
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <sstream>
 #include <utility>
@@ -258,9 +259,13 @@ void DevicePoller::Command(DeviceCommand command) {
 void DevicePoller::Run() {
   State& s = *state_;
   s.log = [&s](const std::string& line) {
-    std::lock_guard lock(s.mutex);
-    std::cerr << "ddhost publish: " << (s.name.empty() ? s.spec.uri : s.name) << ": " << line
-              << '\n';
+    std::string who;
+    {
+      std::lock_guard lock(s.mutex);
+      who = s.name.empty() ? s.spec.uri : s.name;
+    }
+    // One write per line: the devices' threads log at once.
+    std::cerr << "ddhost publish: " + who + ": " + line + "\n";
   };
   auto retry = s.settings.interval;
   auto next = std::chrono::steady_clock::now();

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -294,9 +295,16 @@ class PublishTest : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
     port_ = FreePort();
-    std::ofstream(dir_ / "mosquitto.conf") << "listener " << port_
+    StartBroker();
+    subscriber_ = std::make_unique<Subscriber>(port_);
+  }
+
+  /// The broker on port_; `extra` adds to its configuration.
+  void StartBroker(const std::string& extra = {}) {
+    std::ofstream(dir_ / "mosquitto.conf") << "per_listener_settings true\nlistener " << port_
                                            << " 127.0.0.1\nallow_anonymous true\n"
-                                              "persistence false\n";
+                                              "persistence false\n"
+                                           << extra;
     broker_ = std::make_unique<Child>(
         std::vector<std::string>{kBroker, "-c", (dir_ / "mosquitto.conf").string()},
         dir_ / "mosquitto.log");
@@ -305,7 +313,6 @@ class PublishTest : public ::testing::Test {
       std::this_thread::sleep_for(20ms);
     }
     ASSERT_TRUE(Accepts(port_)) << ddhost::testing::ReadFile(dir_ / "mosquitto.log");
-    subscriber_ = std::make_unique<Subscriber>(port_);
   }
 
   void TearDown() override {
@@ -316,10 +323,11 @@ class PublishTest : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_, ignored);
   }
 
-  void StartNode(const std::vector<std::string>& devices, std::vector<std::string> extra = {}) {
+  void StartNode(const std::vector<std::string>& devices, std::vector<std::string> extra = {},
+                 std::optional<std::uint16_t> port = std::nullopt) {
     std::vector<std::string> argv = {
         kDdhost,   "--module",   kModule,
-        "publish", "--broker",   "mqtt://127.0.0.1:" + std::to_string(port_),
+        "publish", "--broker",   "mqtt://127.0.0.1:" + std::to_string(port.value_or(port_)),
         "--group", "plant",      "--node",
         "edge1",   "--interval", "0.2"};
     for (const std::string& device : devices) {
@@ -534,5 +542,92 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"RefusedByTheCheck", true, "descriptor", std::string(40, 'X'), false,
                   "descriptor"}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST_F(PublishTest, LostBrokerIsReconnectedWithNewBirthsAndNextBdSeq) {
+  ServedDevice device("FT-101");
+  StartNode({device.uri()});
+  WaitForBirths({"FT-101"});
+  const std::uint64_t first = BdSeq(subscriber_->messages().front().payload);
+  subscriber_.reset();
+  broker_.reset();
+  StartBroker();
+  // The new reader is in place before the node's first retry, a second after the loss.
+  subscriber_ = std::make_unique<Subscriber>(port_);
+  ASSERT_TRUE(subscriber_->WaitFor([](const std::vector<Message>& messages) {
+    return Count(messages, "NBIRTH") == 1 && Count(messages, "DBIRTH", "FT-101") == 1;
+  })) << NodeLog();
+  const std::vector<Message> messages = subscriber_->messages();
+  EXPECT_EQ(messages.front().type, "NBIRTH");
+  EXPECT_EQ(BdSeq(messages.front().payload), (first + 1) % 256);
+  ExpectSequenceKept(messages);
+}
+
+TEST_F(PublishTest, CredentialsComeFromAFileOnlyItsOwnerReads) {
+  ServedDevice device("FT-101");
+  const std::uint16_t secured = FreePort();
+  const fs::path passwords = dir_ / "passwords";
+  const std::string password = "s3cret-Pa55";
+  ASSERT_EQ(std::system(("mosquitto_passwd -c -b " + passwords.string() + " edge " + password +
+                         " >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  // Hashed; a broker started as root reads it as its own user.
+  fs::permissions(passwords, fs::perms::owner_read | fs::perms::owner_write |
+                                 fs::perms::group_read | fs::perms::others_read);
+  broker_.reset();
+  StartBroker("listener " + std::to_string(secured) +
+              " 127.0.0.1\nallow_anonymous false\npassword_file " + passwords.string() + "\n");
+  subscriber_ = std::make_unique<Subscriber>(port_);
+  const fs::path credentials = dir_ / "mqtt.json";
+  std::ofstream(credentials) << R"({"username": "edge", "password": ")" << password << "\"}";
+
+  // Readable by others: refused before anything is sent, and the password is not shown.
+  fs::permissions(credentials, fs::perms::owner_read | fs::perms::owner_write |
+                                   fs::perms::group_read | fs::perms::others_read);
+  const ddhost::testing::Result refused = ddhost::testing::RunCommandLine(
+      std::string(kDdhost) + " --module " + kModule + " publish --broker mqtt://127.0.0.1:" +
+          std::to_string(secured) + " --group plant --node edge1 --device " + device.uri() +
+          " --credentials " + credentials.string(),
+      dir_ / "refused.log");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("chmod 600"), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.err.find(password), std::string::npos);
+
+  fs::permissions(credentials, fs::perms::owner_read | fs::perms::owner_write);
+  StartNode({device.uri()}, {"--credentials", credentials.string()}, secured);
+  WaitForBirths({"FT-101"});
+  node_->End(SIGTERM);
+  EXPECT_EQ(NodeLog().find(password), std::string::npos);
+}
+
+TEST_F(PublishTest, CommandLineMistakesAreRefusedBeforeAnythingStarts) {
+  const fs::path manifest = dir_ / "devices.json";
+  std::ofstream(manifest) << R"([{"uri": "sim:///x", "polling_address": 99}])";
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"--broker mqtt://user:pw@127.0.0.1 --group g --node n --device sim:///x", "--credentials"},
+      {"--broker http://127.0.0.1 --group g --node n --device sim:///x", "mqtt://"},
+      {"--broker mqtt://127.0.0.1 --group g/h --node n --device sim:///x", "--group"},
+      {"--broker mqtt://127.0.0.1 --group g --node n --device 'sim:///x#16'", "0 to 15"},
+      {"--broker mqtt://127.0.0.1 --group g --node n", "no device"},
+      {"--broker mqtt://127.0.0.1 --group g --node n --devices " + manifest.string(),
+       "\"polling_address\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ddhost::testing::Result result = ddhost::testing::RunCommandLine(
+        std::string(kDdhost) + " --module " + kModule + " publish " + c.arguments,
+        dir_ / "err.log");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+}
 
 }  // namespace
