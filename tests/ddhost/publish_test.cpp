@@ -631,3 +631,41 @@ TEST_F(PublishTest, CommandLineMistakesAreRefusedBeforeAnythingStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PublishTest, TlsBrokerIsReachedWithTheCertificateAuthorityOfTheCredentials) {
+  ServedDevice device("FT-101");
+  const std::uint16_t secured = FreePort();
+  const fs::path key = dir_ / "broker.key";
+  const fs::path certificate = dir_ / "broker.crt";
+  ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                         "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+                         key.string() + " -out " + certificate.string() + " >/dev/null 2>&1")
+                            .c_str()),
+            0)
+      << "openssl could not make a test certificate";
+  // A broker started as root reads them as its own user.
+  for (const fs::path& file : {key, certificate}) {
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+  }
+  broker_.reset();
+  StartBroker("listener " + std::to_string(secured) + " 127.0.0.1\nallow_anonymous true\n" +
+              "certfile " + certificate.string() + "\nkeyfile " + key.string() + "\n");
+  subscriber_ = std::make_unique<Subscriber>(port_);
+  const fs::path credentials = dir_ / "mqtt.json";
+  std::ofstream(credentials) << R"({"ca_file": ")" << certificate.string() << "\"}";
+  fs::permissions(credentials, fs::perms::owner_read | fs::perms::owner_write);
+  std::vector<std::string> argv = {kDdhost,         "--module",
+                                   kModule,         "publish",
+                                   "--broker",      "mqtts://127.0.0.1:" + std::to_string(secured),
+                                   "--group",       "plant",
+                                   "--node",        "edge1",
+                                   "--device",      device.uri(),
+                                   "--credentials", credentials.string()};
+  node_ = std::make_unique<Child>(argv, dir_ / "node.log");
+  WaitForBirths({"FT-101"});
+}
+
+}  // namespace
