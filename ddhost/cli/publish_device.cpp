@@ -104,7 +104,10 @@ bool Changed(const MetricInfo& info, const Value& reported, const Value& now,
   if (!std::holds_alternative<double>(now) || deadband_percent <= 0) return reported != now;
   const double before = NumberOf(reported);
   const double after = NumberOf(now);
-  const double span = info.low && info.high ? std::abs(*info.high - *info.low) : std::abs(before);
+  // A range that is one point says nothing about how far a value moves.
+  const double span = info.low && info.high && *info.high != *info.low
+                          ? std::abs(*info.high - *info.low)
+                          : std::abs(before);
   return std::abs(after - before) > span * deadband_percent / 100.0 ||
          (span == 0 && after != before);
 }
@@ -511,7 +514,8 @@ void DevicePoller::CarryOut(const DeviceCommand& command) {
       const MetricInfo& info = s.infos[i];
       Value value = s.outcome;
       if (info.name != kOutcome) value = s.Current(info);
-      if (info.name == kOutcome || Changed(info, s.reported[i], value, 0)) {
+      if (info.name == kOutcome ||
+          Changed(info, s.reported[i], value, s.settings.deadband_percent)) {
         s.reported[i] = value;
         changed.push_back({&info, value});
       }

@@ -669,3 +669,31 @@ TEST_F(PublishTest, TlsBrokerIsReachedWithTheCertificateAuthorityOfTheCredential
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PublishTest, DeadbandHoldsBackSmallChanges) {
+  ServedDevice device("FT-101");
+  // The simulated process moves by far less than its whole value between two reads.
+  StartNode({device.uri()}, {"--deadband", "100"});
+  WaitForBirths({"FT-101"});
+  // A write outcome is data too: once it arrived, the polls before it have been reported.
+  pb::Payload command;
+  command.set_timestamp(1);
+  pb::Payload_Metric* metric = command.add_metrics();
+  metric->set_name("nothing");
+  metric->set_datatype(pb::Boolean);
+  metric->set_boolean_value(true);
+  std::this_thread::sleep_for(1s);
+  subscriber_->Publish("spBv1.0/plant/DCMD/edge1/FT-101", command);
+  ASSERT_TRUE(subscriber_->WaitFor([](const std::vector<Message>& messages) {
+    return Count(messages, "DDATA", "FT-101") >= 1;
+  }));
+  for (const Message& m : subscriber_->messages()) {
+    if (m.type != "DDATA") continue;
+    const pb::Payload_Metric* mass = FindMetric(m.payload, "MEASVARMASSFLOW");
+    EXPECT_EQ(mass, nullptr) << "reported within the deadband: " << mass->float_value();
+  }
+}
+
+}  // namespace
