@@ -23,7 +23,7 @@ check() {
   fi
 }
 
-check "ddhost " "info|items|describe|menu|trace|read|write|run|shell|upload|download|simulate|register|unregister|list|"
+check "ddhost " "info|items|describe|menu|trace|read|write|run|shell|upload|download|simulate|publish|register|unregister|list|"
 check "ddhost --lang de re" "read|register|"
 check "ddhost --lang " "en|de|fr|it|ja|"
 check "ddhost items --kind me" "menus|methods|"
