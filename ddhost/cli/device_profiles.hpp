@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cv80/service_access_code.hpp"
 #include "ddhost/device.hpp"
@@ -35,6 +36,19 @@ inline std::string OfflineMenuFor(std::string_view module_prefix, const std::str
   // One twin is spelt in capitals.
   if (menu == "versionInfoBlock5_Menu") return "versionInfoBlock5_Menu_OFFLINE";
   return menu + "_offline";
+}
+
+/// What ddhost publish reports of a device: the variables of the menu that offers them for
+/// watching, and the settings that a command from the broker may change.
+struct PublishProfile {
+  std::string observe_menu;
+  std::vector<std::string> settings = {"tag", "descriptor"};
+};
+
+inline PublishProfile PublishProfileFor(std::string_view module_prefix) {
+  PublishProfile profile;
+  if (module_prefix == "DDCAVL_H7K5Q0601") profile.observe_menu = "menuObserveTrend";
+  return profile;
 }
 
 /// Conceals the service access code wherever a method's trace would show it.

@@ -16,6 +16,7 @@
 #include "people_output.hpp"
 #include "scan.hpp"
 #include "serve.hpp"
+#include "publish.hpp"
 
 namespace {
 
@@ -304,6 +305,7 @@ int main(int argc, char** argv) {
 
   const auto scan = AddScanCommand(app);
   const auto serve = AddServeCommand(app, globals);
+  const auto run_publish = AddPublishCommand(app);
 
   CLI::App* reg = app.add_subcommand("register", "Register the module's classes");
   CLI::App* unreg = app.add_subcommand("unregister", "Remove the module's classes");
@@ -461,6 +463,7 @@ int main(int argc, char** argv) {
     if (*simulate) return RunSimulate(globals, simulate_args);
     if (const std::optional<int> status = scan(globals)) return *status;
     if (auto status = serve()) return *status;
+    if (const std::optional<int> status = run_publish(globals)) return *status;
     if (*reg) return RunRegister(globals);
     if (*unreg) return RunUnregister(globals);
     if (*list) return RunList(list_json);

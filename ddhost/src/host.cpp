@@ -143,11 +143,27 @@ void Host::Prepare() {
   preparing_ = true;
   const bool was_muted = reporter_->muted();
   reporter_->set_muted(true);
+  // A container is built again only when a value it read changed: a device's replies change
+  // values all the time, and most containers read none of them. Arrays name collections, so a
+  // collection built again builds every array again.
+  const std::optional<std::uint64_t> since = prepared_revision_;
+  bool collection_built = false;
+  auto stale = [&](std::int32_t kind, const std::string& name) {
+    if (!since || (kind == ddc::kArrayKind && collection_built)) return true;
+    auto known = context_->container_reads.find(name);
+    if (known == context_->container_reads.end()) return true;
+    for (const std::string& read : known->second.names()) {
+      if (context_->values.ChangedSince(read, *since)) return true;
+    }
+    return false;
+  };
   // Arrays name collections and other arrays' elements, so collections come first.
   for (std::int32_t kind : {ddc::kCollectionKind, ddc::kArrayKind}) {
     for (const Ref<HostItemEntry>& entry : table_->entries()) {
       if (entry->base().item_kind() != kind) continue;
       const std::string name = entry->base().name();
+      if (!stale(kind, name)) continue;
+      if (kind == ddc::kCollectionKind) collection_built = true;
       ValueReads reads;
       RequestResult result;
       {

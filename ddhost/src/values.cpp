@@ -245,11 +245,11 @@ std::vector<NamedValue> LoadConfig(const std::filesystem::path& file, ConfigPart
 
 void ValueStore::Set(const std::string& name, ddc::Variant value) {
   values_[name] = std::move(value);
-  ++revision_;
+  changed_at_[name] = ++revision_;
 }
 
 void ValueStore::Erase(const std::string& name) {
-  if (values_.erase(name) != 0) ++revision_;
+  if (values_.erase(name) != 0) changed_at_[name] = ++revision_;
 }
 
 const ddc::Variant* ValueStore::Find(const std::string& name) const {

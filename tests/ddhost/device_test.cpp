@@ -384,8 +384,9 @@ TEST_F(DeviceTest, TheLockAndTheRangesRefuseWithClearErrors) {
   EXPECT_THAT(
       [&] { session_->Write("CURROUTPTIMECONST", ddc::Variant::f64(2)); },
       ThrowsExactly<InputError>("CURROUTPTIMECONST cannot be written: its handling allows no "
-                                "writing at the access level HMISTATELOCKING = 0; open the access "
-                                "first (write HMIACCESSCODE with the private code)"));
+                                "writing at the access level HMISTATELOCKING = 0 (it is writable "
+                                "from level 1 on); open the access first (write HMIACCESSCODE "
+                                "with the private code)"));
   EXPECT_TRUE(OnlyReadsSent());
 
   // Past the host, the device's own lock answers 16.

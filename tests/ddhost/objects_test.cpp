@@ -187,6 +187,12 @@ TEST_F(Resolution, MemberNameComparesAsText) {
 
 TEST_F(Resolution, ArraysFollowTheCurrentValues) {
   EXPECT_EQ(params_->elements()->entries().size(), 5u);
+  // A value the array does not read leaves it as it was built (a device's replies change values
+  // all the time); one it reads builds it again.
+  const Ref<HostArrayElementList> built = params_->elements();
+  fake_.host.SetValue("FLOW", Variant::f64(12.5));
+  fake_.host.Prepare();
+  EXPECT_EQ(params_->elements().get(), built.get());
   fake_.host.SetValue("LEVEL", Variant::i16(0));
   fake_.host.Prepare();
   EXPECT_EQ(params_->elements()->entries().size(), 4u);

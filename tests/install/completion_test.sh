@@ -23,7 +23,7 @@ check() {
   fi
 }
 
-check "ddhost " "info|items|describe|menu|trace|read|write|run|shell|upload|download|simulate|scan|serve|register|unregister|list|diff|help|"
+check "ddhost " "info|items|describe|menu|trace|read|write|run|shell|upload|download|simulate|scan|serve|publish|register|unregister|list|diff|help|"
 check "ddhost help re" "read|register|"
 check "ddhost upload --format " "json|csv|"
 check "ddhost download --ch" "--changes-only|"

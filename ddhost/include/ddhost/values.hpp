@@ -107,9 +107,16 @@ class ValueStore {
   const std::map<std::string, ddc::Variant, std::less<>>& All() const { return values_; }
   /// Grows at every change, so that derived state can tell whether it is stale.
   std::uint64_t Revision() const { return revision_; }
+  /// Whether the value was set or forgotten after the store was at `revision`.
+  bool ChangedSince(std::string_view name, std::uint64_t revision) const {
+    auto it = changed_at_.find(name);
+    return it != changed_at_.end() && it->second > revision;
+  }
 
  private:
   std::map<std::string, ddc::Variant, std::less<>> values_;
+  /// The revision of each name's last change.
+  std::map<std::string, std::uint64_t, std::less<>> changed_at_;
   std::uint64_t revision_ = 0;
 };
 
