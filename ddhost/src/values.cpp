@@ -147,13 +147,6 @@ std::optional<std::string> Utf8ToLatin1(std::string_view text) {
   return out;
 }
 
-bool IsUsersMistake(const std::exception& failure) {
-  return dynamic_cast<const InputError*>(&failure) ||
-         dynamic_cast<const ddc::ModuleError*>(&failure) ||
-         dynamic_cast<const ddc::RegistryError*>(&failure) ||
-         dynamic_cast<const ddc::ResourceError*>(&failure);
-}
-
 ddc::Variant ParseValue(std::string_view text) {
   if (auto number = ParseNumber(text)) return *number;
   return ddc::Variant::text(std::string(text));
