@@ -160,11 +160,16 @@ TEST_P(Links, EveryDeviceCommandWorksOverTheLink) {
   EXPECT_NE(shell.out.find("value: 10 (t/h)"), std::string::npos) << shell.out;
   EXPECT_NE(shell.out.find("wrote tag = \"SHELL-1\""), std::string::npos) << shell.out;
 
-  // Gone: a clear error naming the link, no hang, and the server ended cleanly on Ctrl-C.
+  // Gone: a clear error naming the link, no hang, and the server ended cleanly on Ctrl-C. A
+  // pseudo-terminal's number goes to the next program that asks for one (another test's simulator
+  // may have it a moment later), so a serial line that is gone is one that was never there.
   EXPECT_TRUE(simulator.Stop()) << ReadFile(dir_ / "simulate.log");
-  Result gone = Run(uri, {"read", "tag"});
+  const std::string gone_uri = std::string(GetParam().name) == "serial"
+                                   ? "serial://" + (dir_ / "no-such-tty").string()
+                                   : uri;
+  Result gone = Run(gone_uri, {"read", "tag"});
   EXPECT_EQ(gone.status, 1);
-  EXPECT_NE(gone.err.find(uri.substr(0, uri.find('?'))), std::string::npos) << gone.err;
+  EXPECT_NE(gone.err.find(gone_uri.substr(0, gone_uri.find('?'))), std::string::npos) << gone.err;
 }
 
 // A scan costs a reply timeout per silent address on a slow link: on a terminal it names the
