@@ -1,12 +1,17 @@
-// The subcommands of the ddhost command line.
+// What the subcommands of the ddhost command line share.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ddhost/describe.hpp"
+#include "ddhost/host.hpp"
+#include "ddhost/session.hpp"
+#include "ddhost/values.hpp"
 
 namespace CLI {
 class App;
@@ -48,86 +53,11 @@ struct ValueOptions {
   std::string config;
 };
 
-struct DescribeArgs {
-  ValueOptions values;
-  std::vector<std::string> kinds;
-  std::vector<std::string> names;
-};
-
-struct MenuArgs {
-  std::string name = "root_menu";
-  ValueOptions values;
-  bool json = false;
-  /// Read the tree's variables from the device first and show every value.
-  bool read = false;
-};
-
-struct TraceArgs {
-  std::string kind;
-  std::string name;
-  std::string op = "attrs";
-  ValueOptions values;
-  std::vector<std::string> inputs;
-  std::optional<int> abort_at;
-};
-
 struct ReadArgs {
   std::vector<std::string> names;
   bool json = false;
   /// --watch: read again every so many seconds until stopped.
   std::optional<double> watch_seconds;
-};
-
-struct WriteArgs {
-  std::vector<std::string> assignments;
-  /// Answers of the dialogues that the variables' edit and write actions open, in order.
-  std::vector<std::string> inputs;
-  /// The loop was taken out of automatic control: no warning is asked.
-  bool yes = false;
-};
-
-struct RunArgs {
-  std::string method;
-  std::vector<std::string> inputs;
-  std::optional<int> abort_at;
-};
-
-struct UploadArgs {
-  /// A file, or "-" for standard output.
-  std::string output;
-  /// "json" (what download takes back) or "csv".
-  std::string format = "json";
-};
-
-struct DownloadArgs {
-  std::string file;
-  bool dry_run = false;
-  bool yes = false;
-  /// Leave the values that already agree out of the report.
-  bool changes_only = false;
-};
-
-struct SimulateArgs {
-  std::string listen = "127.0.0.1:5094";
-  bool listen_given = false;
-  /// UDP only; neither this nor tcp_only: TCP and UDP on one port.
-  bool udp = false;
-  bool tcp_only = false;
-  bool serial = false;
-  int sessions = 8;
-  /// 0: the default, half of the sessions (at least 1).
-  int sessions_per_address = 0;
-  int max_inactivity_s = 60;
-  /// Devices served on one line (--devices N); 0: one per --device.
-  int devices = 0;
-  /// What every served device does with requests that take it a while.
-  double busy_rate = 0;
-  int delayed_ms = 0;
-  std::uint32_t busy_seed = 1;
-};
-
-struct ScanArgs {
-  bool json = false;
 };
 
 /// Where ddhost keeps what lasts between runs: $XDG_STATE_HOME/ddhost, else
@@ -145,33 +75,30 @@ std::filesystem::path DefaultModulePath();
 /// build's locale folder, else the installed tree's.
 std::filesystem::path MessageCataloguesFolder();
 
-int RunInfo(const GlobalOptions& globals, bool json);
-int RunItems(const GlobalOptions& globals, const std::vector<std::string>& kinds, bool json);
-int RunDescribe(const GlobalOptions& globals, const DescribeArgs& args);
-int RunTrace(const GlobalOptions& globals, const TraceArgs& args);
-int RunMenu(const GlobalOptions& globals, const MenuArgs& args);
-int RunRead(const GlobalOptions& globals, const ReadArgs& args);
-int RunWrite(const GlobalOptions& globals, const WriteArgs& args);
-int RunMethod(const GlobalOptions& globals, const RunArgs& args);
-/// An interactive session with the device: menus, values, writes and methods, one per line.
-int RunShell(const GlobalOptions& globals);
-int RunUpload(const GlobalOptions& globals, const UploadArgs& args);
-int RunDownload(const GlobalOptions& globals, const DownloadArgs& args);
-int RunRegister(const GlobalOptions& globals);
-int RunUnregister(const GlobalOptions& globals);
-int RunList(bool json);
-/// Serves the simulated device over HART-IP or on a pseudo-terminal until SIGINT or SIGTERM.
-int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args);
+/// --set NAME=VALUE and --config FILE: current values for a command that asks the component.
+void AddValueOptions(CLI::App* command, ValueOptions& values);
+/// --abort-at N: the dialogue or send to abort a method at.
+void AddAbortAtOption(CLI::App* command, std::optional<int>& abort_at);
+
+/// The values that --set and --config give, a later value of a name in place of an earlier one.
+std::vector<NamedValue> GatherValues(const ValueOptions& options);
+/// Gives the host the values; a refused one is named with where it came from.
+void ApplyValues(Host& host, const std::vector<NamedValue>& values);
+/// The item kinds that words such as "variable" or "menus" name; an unknown word is an InputError.
+std::vector<std::int32_t> KindsOf(const std::vector<std::string>& words);
+/// "variable", "menu", ...: a kind as one word.
+std::string SingularWord(std::int32_t kind);
+/// JSON as ddhost prints it: indented by two, invalid UTF-8 replaced.
+std::string Dump(const Json& doc);
+/// The dialogues a script answered, as people read them.
+void PrintTranscript(const ScriptedUi& scripted, const std::string& section);
+/// What a script's answers left to say after a method or an edit action ran: why they did not fit
+/// the dialogues, or that some were not asked for.
+void ReportScript(const std::shared_ptr<ScriptedUi>& scripted);
+
 /// ddhost without a subcommand: identity, decoded status, measured values and the top menus.
 int RunOverview(const GlobalOptions& globals);
 /// read --watch: the values read again and again until a stop signal.
 int RunReadWatch(const GlobalOptions& globals, const ReadArgs& args);
-
-/// What main runs for a command that a file of its own adds: set by the command's parser
-/// callback when the command was given; empty otherwise.
-using CommandRunner = std::function<int()>;
-/// ddhost diff: the values that differ between two configurations, or a configuration and the
-/// device. `globals` is read only when the command runs.
-void AddDiffCommand(CLI::App& app, const GlobalOptions& globals, CommandRunner& chosen);
 
 }  // namespace ddhost::cli

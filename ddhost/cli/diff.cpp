@@ -13,6 +13,7 @@
 #include "ddhost/session.hpp"
 #include "ddhost/values.hpp"
 #include "device_run.hpp"
+#include "subcommands.hpp"
 
 namespace ddhost::cli {
 
@@ -216,9 +217,7 @@ int RunDiff(const GlobalOptions& globals, const DiffArgs& args) {
   return differing.empty() ? kSame : kDiffer;
 }
 
-}  // namespace
-
-void AddDiffCommand(CLI::App& app, const GlobalOptions& globals, CommandRunner& chosen) {
+Subcommand AddDiff(CLI::App& app, const GlobalOptions& globals) {
   auto args = std::make_shared<DiffArgs>();
   CLI::App* diff = app.add_subcommand(
       "diff",
@@ -233,16 +232,18 @@ void AddDiffCommand(CLI::App& app, const GlobalOptions& globals, CommandRunner& 
   diff->add_flag("--all", args->all,
                  "Also compare the values that change by themselves (measured values, totals), "
                  "which differ at every look");
-  diff->callback([&globals, &chosen, args] {
-    chosen = [&globals, args]() -> int {
-      try {
-        return RunDiff(globals, *args);
-      } catch (const std::exception& e) {
-        std::cerr << "ddhost: diff: " << e.what() << '\n';
-        return kTrouble;
-      }
-    };
-  });
+  return {.command = diff, .run = [&globals, args]() -> int {
+            try {
+              return RunDiff(globals, *args);
+            } catch (const std::exception& e) {
+              std::cerr << "ddhost: diff: " << e.what() << '\n';
+              return kTrouble;
+            }
+          }};
 }
+
+}  // namespace
+
+const SubcommandRegistration kDiff{kDiffPosition, AddDiff};
 
 }  // namespace ddhost::cli

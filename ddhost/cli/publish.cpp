@@ -1,6 +1,8 @@
 // ddhost publish: the command line, the device list, the broker's settings and the node's run.
 #include "publish.hpp"
 
+#include "subcommands.hpp"
+
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -321,9 +323,7 @@ int RunPublish(const GlobalOptions& globals, const PublishArgs& args) {
   return kExitOk;
 }
 
-}  // namespace
-
-std::function<std::optional<int>(const GlobalOptions&)> AddPublishCommand(CLI::App& app) {
+Subcommand AddPublish(CLI::App& app, const GlobalOptions& globals) {
   auto args = std::make_shared<PublishArgs>();
   CLI::App* command = app.add_subcommand(
       "publish",
@@ -374,10 +374,11 @@ std::function<std::optional<int>(const GlobalOptions&)> AddPublishCommand(CLI::A
                    "cert_file, key_file (default: DDHOST_MQTT_USERNAME, DDHOST_MQTT_PASSWORD, "
                    "DDHOST_MQTT_CA_FILE, ... from the environment)")
       ->type_name("FILE");
-  return [command, args](const GlobalOptions& globals) -> std::optional<int> {
-    if (!*command) return std::nullopt;
-    return RunPublish(globals, *args);
-  };
+  return {.command = command, .run = [&globals, args] { return RunPublish(globals, *args); }};
 }
+
+}  // namespace
+
+const SubcommandRegistration kPublish{kPublishPosition, AddPublish};
 
 }  // namespace ddhost::cli

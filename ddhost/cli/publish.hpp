@@ -26,10 +26,6 @@ struct mosquitto_message;
 
 namespace ddhost::cli {
 
-/// Adds the publish subcommand to the command line; the returned function runs it once the
-/// command line was parsed and answers nothing when another subcommand was chosen.
-std::function<std::optional<int>(const GlobalOptions&)> AddPublishCommand(CLI::App& app);
-
 namespace publish {
 
 /// Sparkplug datatype codes of the metrics this node publishes.

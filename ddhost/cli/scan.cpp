@@ -1,5 +1,8 @@
 // ddhost scan: every device on a link, found by asking each polling address in turn.
-#include "scan.hpp"
+#include <CLI/CLI.hpp>
+
+#include "commands.hpp"
+#include "subcommands.hpp"
 
 #include <unistd.h>
 
@@ -167,9 +170,7 @@ int RunScan(const GlobalOptions& globals, bool json) {
   return kExitOk;
 }
 
-}  // namespace
-
-std::function<std::optional<int>(const GlobalOptions&)> AddScanCommand(CLI::App& app) {
+Subcommand AddScan(CLI::App& app, const GlobalOptions& globals) {
   auto json = std::make_shared<bool>(false);
   CLI::App* scan = app.add_subcommand(
       "scan",
@@ -177,10 +178,13 @@ std::function<std::optional<int>(const GlobalOptions&)> AddScanCommand(CLI::App&
       "tag of each device that answers (on a serial line each silent address costs a reply "
       "timeout)");
   scan->add_flag("--json", *json, "Print JSON");
-  return [scan, json](const GlobalOptions& globals) -> std::optional<int> {
-    if (!*scan) return std::nullopt;
-    return RunScan(globals, *json);
-  };
+  return {.command = scan,
+          .run = [&globals, json] { return RunScan(globals, *json); },
+          .prints_json = [json] { return *json; }};
 }
+
+}  // namespace
+
+const SubcommandRegistration kScan{kScanPosition, AddScan};
 
 }  // namespace ddhost::cli

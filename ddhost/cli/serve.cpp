@@ -1,6 +1,9 @@
 // ddhost serve: the HTTP side of the web workbench. Every request must carry the access token that
 // the printed address holds, and come for this server's own host name and origin.
-#include "serve.hpp"
+#include <CLI/CLI.hpp>
+
+#include "commands.hpp"
+#include "subcommands.hpp"
 
 #include <arpa/inet.h>
 #include <sys/random.h>
@@ -351,9 +354,7 @@ int RunServe(const GlobalOptions& globals, const ServeArgs& args) {
   return kExitOk;
 }
 
-}  // namespace
-
-std::function<std::optional<int>()> AddServeCommand(CLI::App& app, const GlobalOptions& globals) {
+Subcommand AddServe(CLI::App& app, const GlobalOptions& globals) {
   auto args = std::make_shared<ServeArgs>();
   CLI::App* serve = app.add_subcommand(
       "serve",
@@ -368,10 +369,11 @@ std::function<std::optional<int>()> AddServeCommand(CLI::App& app, const GlobalO
       ->add_option("--period", args->period_ms,
                    "How often the live values are read, in milliseconds (default 500)")
       ->type_name("MS");
-  return [serve, args, &globals]() -> std::optional<int> {
-    if (!*serve) return std::nullopt;
-    return RunServe(globals, *args);
-  };
+  return {.command = serve, .run = [&globals, args] { return RunServe(globals, *args); }};
 }
+
+}  // namespace
+
+const SubcommandRegistration kServe{kServePosition, AddServe};
 
 }  // namespace ddhost::cli

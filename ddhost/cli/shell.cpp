@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
 #include "commands.hpp"
 #include "ddhost/display.hpp"
 #include "ddhost/menu_tree.hpp"
@@ -38,6 +40,7 @@
 #include "hart/link.hpp"
 #include "people_output.hpp"
 #include "stop_signals.hpp"
+#include "subcommands.hpp"
 
 namespace ddhost::cli {
 
@@ -982,8 +985,6 @@ Completions CompletionsOf(const Host& host, Shell& shell) {
   return names;
 }
 
-}  // namespace
-
 int RunShell(const GlobalOptions& globals) {
   // A method the shell runs may hold the device in a state that its abort path undoes: a signal
   // takes that path and then ends the session (a Ctrl-C at a terminal only the method).
@@ -1048,5 +1049,17 @@ int RunShell(const GlobalOptions& globals) {
   }
   return kExitOk;
 }
+
+Subcommand AddShell(CLI::App& app, const GlobalOptions& globals) {
+  CLI::App* command = app.add_subcommand(
+      "shell",
+      "Work with the device interactively: menus, values, writes and methods (type help); on a "
+      "terminal with line editing and TAB completion, otherwise commands are read from stdin");
+  return {.command = command, .run = [&globals] { return RunShell(globals); }};
+}
+
+}  // namespace
+
+const SubcommandRegistration kShell{kShellPosition, AddShell};
 
 }  // namespace ddhost::cli

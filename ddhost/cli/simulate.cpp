@@ -13,15 +13,37 @@
 #include <string>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
 #include "commands.hpp"
 #include "ddhost/values.hpp"
 #include "device_run.hpp"
 #include "hart/hart_ip_server.hpp"
 #include "hart/serial_device.hpp"
+#include "subcommands.hpp"
 
 namespace ddhost::cli {
 
 namespace {
+
+struct SimulateArgs {
+  std::string listen = "127.0.0.1:5094";
+  bool listen_given = false;
+  /// UDP only; neither this nor tcp_only: TCP and UDP on one port.
+  bool udp = false;
+  bool tcp_only = false;
+  bool serial = false;
+  int sessions = 8;
+  /// 0: the default, half of the sessions (at least 1).
+  int sessions_per_address = 0;
+  int max_inactivity_s = 60;
+  /// Devices served on one line (--devices N); 0: one per --device.
+  int devices = 0;
+  /// What every served device does with requests that take it a while.
+  double busy_rate = 0;
+  int delayed_ms = 0;
+  std::uint32_t busy_seed = 1;
+};
 
 namespace fs = std::filesystem;
 
@@ -161,8 +183,6 @@ std::vector<std::shared_ptr<SimulatedDevice>> OpenDevices(const GlobalOptions& g
   }
   return devices;
 }
-
-}  // namespace
 
 int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args) {
   if (globals.offline) throw InputError("ddhost simulate serves a device; leave out --offline");
@@ -316,5 +336,73 @@ int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args) {
   if (udp_server) udp_server->Stop();
   return kExitOk;
 }
+
+Subcommand AddSimulate(CLI::App& app, const GlobalOptions& globals) {
+  auto args = std::make_shared<SimulateArgs>();
+  CLI::App* command = app.add_subcommand(
+      "simulate",
+      "Serve the simulated device to other programs over HART-IP (or a serial line) until Ctrl-C");
+  CLI::Option* listen =
+      command
+          ->add_option("--listen", args->listen,
+                       "The address and port to serve on (default 127.0.0.1:5094, loopback "
+                       "only; port 0 picks a free one)")
+          ->type_name("ADDRESS:PORT");
+  command->add_flag("--udp-only,--udp", args->udp,
+                    "Serve HART-IP over UDP only (default: TCP and UDP on one port)");
+  command->add_flag("--tcp-only", args->tcp_only,
+                    "Serve HART-IP over TCP only (default: TCP and UDP on one port)");
+  command->add_flag("--serial", args->serial,
+                    "Serve on a new pseudo-terminal (its path is printed) as a HART modem would");
+  command
+      ->add_option("--sessions", args->sessions,
+                   "The most HART-IP sessions served at once (default 8)")
+      ->type_name("N");
+  command
+      ->add_option("--sessions-per-address", args->sessions_per_address,
+                   "The most HART-IP sessions (and TCP connections) one client address may hold "
+                   "at once (default half of --sessions), so that one client cannot lock out "
+                   "the others")
+      ->type_name("N");
+  command
+      ->add_option("--max-inactivity", args->max_inactivity_s,
+                   "The longest inactivity timer granted to a HART-IP session, in seconds "
+                   "(default 60); a client asking for more gets this and status 8")
+      ->type_name("SECONDS");
+  command
+      ->add_option("--devices", args->devices,
+                   "Serve this many devices on one line, 1 to 15: the state file of the first "
+                   "is the one --device names (or the built-in one), the others' are beside it "
+                   "with -2, -3 ... in their names; a device new to its file gets a free "
+                   "polling address, a device id and tag of its own")
+      ->type_name("N");
+  command
+      ->add_option("--busy-rate", args->busy_rate,
+                   "The share (0 to 1) of requests that take the device a while (resets, "
+                   "zero-point adjustment, self-test, restoring the calibration) answered "
+                   "busy and not carried out (default 0)")
+      ->type_name("P");
+  command
+      ->add_option("--delayed-ms", args->delayed_ms,
+                   "Run such requests as delayed responses this long: initiated, running until "
+                   "the time is up, then the result (default 0: at once)")
+      ->type_name("N");
+  command
+      ->add_option("--busy-seed", args->busy_seed,
+                   "Seed of the choice of busy answers; the same seed gives the same answers "
+                   "(default 1)")
+      ->type_name("S");
+  return {.command = command,
+          .run =
+              [&globals, args, listen] {
+                args->listen_given = listen->count() > 0;
+                return RunSimulate(globals, *args);
+              },
+          .takes_several_devices = true};
+}
+
+}  // namespace
+
+const SubcommandRegistration kSimulate{kSimulatePosition, AddSimulate};
 
 }  // namespace ddhost::cli

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include <CLI/CLI.hpp>
+
 #include "commands.hpp"
 #include "ddc/data_model.hpp"
 #include "ddc/module.hpp"
@@ -20,12 +22,28 @@
 #include "sim/device.hpp"
 #include "sim/state.hpp"
 #include "stop_signals.hpp"
+#include "subcommands.hpp"
 
 namespace ddhost::cli {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+struct UploadArgs {
+  /// A file, or "-" for standard output.
+  std::string output;
+  /// "json" (what download takes back) or "csv".
+  std::string format = "json";
+};
+
+struct DownloadArgs {
+  std::string file;
+  bool dry_run = false;
+  bool yes = false;
+  /// Leave the values that already agree out of the report.
+  bool changes_only = false;
+};
 
 /// One field of a CSV record (RFC 4180): quoted when it holds a comma, a quote or a line break,
 /// its quotes doubled.
@@ -61,8 +79,6 @@ std::string ConfigurationCsv(Host& host, const Json& doc, const std::string& sec
 std::string Shown(const ddc::Variant& value) {
   return value.is_text() ? "\"" + value.as_text() + "\"" : value.to_string();
 }
-
-}  // namespace
 
 int RunUpload(const GlobalOptions& globals, const UploadArgs& args) {
   RequireDevice(globals, "ddhost upload");
@@ -215,5 +231,42 @@ int RunDownload(const GlobalOptions& globals, const DownloadArgs& args) {
     return ReportDeviceError(e);
   }
 }
+
+Subcommand AddUpload(CLI::App& app, const GlobalOptions& globals) {
+  auto args = std::make_shared<UploadArgs>();
+  CLI::App* command = app.add_subcommand(
+      "upload", "Save the device's configuration (the upload menu's values) to a file");
+  command
+      ->add_option("-o,--output", args->output,
+                   "The configuration file to write; - writes it to standard output")
+      ->type_name("FILE")
+      ->required();
+  command
+      ->add_option("--format", args->format,
+                   "json (default: the file ddhost download takes back) or csv (one record per "
+                   "value: name, label, value, shown, unit, text; for spreadsheets)")
+      ->type_name("FORMAT");
+  return {.command = command, .run = [&globals, args] { return RunUpload(globals, *args); }};
+}
+
+Subcommand AddDownload(CLI::App& app, const GlobalOptions& globals) {
+  auto args = std::make_shared<DownloadArgs>();
+  CLI::App* command = app.add_subcommand(
+      "download", "Restore a configuration file to the device (the whole file is checked first)");
+  command->add_option("FILE", args->file, "A file that ddhost upload wrote")->required();
+  command->add_flag("--dry-run", args->dry_run,
+                    "Show what would be written; send nothing but reads");
+  command->add_flag("--changes-only", args->changes_only,
+                    "Leave the values that the device already holds out of the report");
+  command->add_flag("--yes", args->yes,
+                    "Confirm that the loop is out of automatic control when the download "
+                    "changes a value that may move the loop current");
+  return {.command = command, .run = [&globals, args] { return RunDownload(globals, *args); }};
+}
+
+}  // namespace
+
+const SubcommandRegistration kUpload{kUploadPosition, AddUpload};
+const SubcommandRegistration kDownload{kDownloadPosition, AddDownload};
 
 }  // namespace ddhost::cli
