@@ -27,30 +27,7 @@ using ddhost::testing::ReadFile;
 using ddhost::testing::Result;
 using ddhost::testing::RunCommandLine;
 
-class Cli : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
-    if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
-    dir_ = fs::temp_directory_path() /
-           ("ddhost_cli_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code error;
-    if (!dir_.empty()) fs::remove_all(dir_, error);
-  }
-
-  /// Runs ddhost with arguments; env is a prefix of NAME=VALUE settings.
-  Result Run(const std::vector<std::string>& args, const std::string& env = "") {
-    std::string command = env + " " + Quoted(kDdhost);
-    for (const std::string& a : args) command += " " + Quoted(a);
-    return RunCommandLine(command, dir_ / "stderr");
-  }
-
-  fs::path dir_;
-};
+using Cli = ddhost::testing::ProgramTest;
 
 TEST_F(Cli, ItemsListsEveryRegisteredItemWithItsKind) {
   Result r = Run({"items"});

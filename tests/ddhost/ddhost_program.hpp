@@ -1,11 +1,13 @@
 // The ddhost program and the module beside it, for tests that run the command line.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +69,45 @@ inline Result RunCommandLine(const std::string& command, const std::filesystem::
   result.err = ReadFile(err_file);
   return result;
 }
+
+/// A test of the ddhost program: skipped when ddhost or the module is not built, with a scratch
+/// folder of its own (`dir_`) that is removed afterwards whatever the test's end.
+template <class Base = ::testing::Test>
+class ProgramTestOf : public Base {
+ protected:
+  void SetUp() override {
+    if (kDdhost == nullptr || !std::filesystem::exists(kDdhost)) {
+      GTEST_SKIP() << "ddhost is not built";
+    }
+    if (kModule == nullptr || !std::filesystem::exists(kModule)) {
+      GTEST_SKIP() << "the module is not built";
+    }
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    // Parameterised tests are named Suite/Test/Parameter: one folder, not three.
+    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir_ = std::filesystem::temp_directory_path() /
+           ("ddhost_" + name + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code error;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, error);
+  }
+
+  /// ddhost with `args`, after `prefix` on the command line (NAME=VALUE settings, or a command
+  /// whose output goes to ddhost); standard error is kept in the scratch folder.
+  Result Run(const std::vector<std::string>& args, const std::string& prefix = "") {
+    std::string command = prefix + " " + Quoted(kDdhost);
+    for (const std::string& a : args) command += " " + Quoted(a);
+    return RunCommandLine(command, dir_ / "stderr");
+  }
+
+  std::filesystem::path dir_;
+};
+
+using ProgramTest = ProgramTestOf<>;
 
 /// What ddhost printed on a pseudo-terminal (standard output and error both) and its status.
 struct TerminalResult {

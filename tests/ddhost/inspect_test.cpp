@@ -26,26 +26,11 @@ using ddhost::testing::RunCommandLine;
 using ddhost::testing::RunOnTerminal;
 using ddhost::testing::TerminalResult;
 
-class Inspect : public ::testing::Test {
+class Inspect : public ddhost::testing::ProgramTest {
  protected:
   void SetUp() override {
-    if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
-    if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
-    dir_ = fs::temp_directory_path() /
-           ("ddhost_inspect_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
+    ddhost::testing::ProgramTest::SetUp();
     device_ = "sim://" + (dir_ / "device.json").string();
-  }
-  void TearDown() override {
-    std::error_code error;
-    if (!dir_.empty()) fs::remove_all(dir_, error);
-  }
-
-  Result Run(const std::vector<std::string>& args, const std::string& prefix = "") {
-    std::string command = prefix + " " + Quoted(kDdhost);
-    for (const std::string& a : args) command += " " + Quoted(a);
-    return RunCommandLine(command, dir_ / "stderr");
   }
 
   TerminalResult OnTerminal(const std::vector<std::string>& args,
@@ -53,7 +38,6 @@ class Inspect : public ::testing::Test {
     return RunOnTerminal(args, dir_ / "state", interrupt_after);
   }
 
-  fs::path dir_;
   std::string device_;
 };
 

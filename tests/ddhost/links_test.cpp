@@ -87,20 +87,8 @@ struct Transport {
   std::vector<std::string> serve;
 };
 
-class Links : public ::testing::TestWithParam<Transport> {
+class Links : public ddhost::testing::ProgramTestOf<::testing::TestWithParam<Transport>> {
  protected:
-  void SetUp() override {
-    if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
-    if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
-    dir_ = fs::temp_directory_path() /
-           ("ddhost_links_" + std::to_string(::getpid()) + "_" + GetParam().name);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code error;
-    if (!dir_.empty()) fs::remove_all(dir_, error);
-  }
-
   /// ddhost against `uri` at the simulated device's polling address; `input` is its stdin.
   Result Run(const std::string& uri, const std::vector<std::string>& args,
              const std::string& input = "") {
@@ -110,8 +98,6 @@ class Links : public ::testing::TestWithParam<Transport> {
     for (const std::string& a : args) command += " " + Quoted(a);
     return RunCommandLine(command + " <" + Quoted(in.string()), dir_ / "stderr");
   }
-
-  fs::path dir_;
 };
 
 // Every device command of ddhost, in the order a technician might use them, over the link.
@@ -213,8 +199,9 @@ INSTANTIATE_TEST_SUITE_P(Transports, Links,
                            return info.param.name;
                          });
 
-TEST(Simulate, RefusesWhatItCannotServe) {
-  if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
+using Simulate = ddhost::testing::ProgramTest;
+
+TEST_F(Simulate, RefusesWhatItCannotServe) {
   struct Case {
     std::string args;
     const char* message;
@@ -229,36 +216,28 @@ TEST(Simulate, RefusesWhatItCannotServe) {
       {"--device hart-ip://127.0.0.1", "serves the simulated device"},
       {"--listen 192.0.2.1:0", "192.0.2.1"},
   };
-  const fs::path err =
-      fs::temp_directory_path() / ("ddhost_simulate_" + std::to_string(::getpid()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    Result r = RunCommandLine(Quoted(kDdhost) + " simulate " + c.args + " </dev/null", err);
+    Result r =
+        RunCommandLine(Quoted(kDdhost) + " simulate " + c.args + " </dev/null", dir_ / "stderr");
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty()) << r.out;
   }
-  fs::remove(err);
 }
 
 // A server holds its state file: a second program on the same file waits, then says who holds
 // it and changes nothing; the server's own writes and the file stay as they were. A scan of the
 // empty polling addresses is logged once, not once per address.
-TEST(Simulate, HoldsItsStateFileAgainstASecondProgramAndLogsAScanOnce) {
-  if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
-  if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
-  const fs::path dir =
-      fs::temp_directory_path() / ("ddhost_simulate_hold_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path state = dir / "device.json";
+TEST_F(Simulate, HoldsItsStateFileAgainstASecondProgramAndLogsAScanOnce) {
+  const fs::path state = dir_ / "device.json";
   const std::string sim = "sim://" + state.string();
-  Simulator simulator({"--listen", "127.0.0.1:0", "--device", sim}, dir / "simulate.log");
-  ASSERT_FALSE(simulator.uri.empty()) << ReadFile(dir / "simulate.log");
+  Simulator simulator({"--listen", "127.0.0.1:0", "--device", sim}, dir_ / "simulate.log");
+  ASSERT_FALSE(simulator.uri.empty()) << ReadFile(dir_ / "simulate.log");
   auto run = [&](const std::string& device, const std::string& args) {
     return RunCommandLine(
         Quoted(kDdhost) + " --device " + Quoted(device) + " " + args + " </dev/null",
-        dir / "stderr");
+        dir_ / "stderr");
   };
 
   // Over the server, without --polling-address: the addresses 0 to 5 stay silent.
@@ -276,7 +255,7 @@ TEST(Simulate, HoldsItsStateFileAgainstASecondProgramAndLogsAScanOnce) {
   EXPECT_EQ(ReadFile(state), saved) << "nothing written past the server";
 
   EXPECT_TRUE(simulator.Stop());
-  const std::string log = ReadFile(dir / "simulate.log");
+  const std::string log = ReadFile(dir_ / "simulate.log");
   std::size_t silent = 0;
   for (std::size_t at = log.find("did not answer"); at != std::string::npos;
        at = log.find("did not answer", at + 1)) {
@@ -288,49 +267,36 @@ TEST(Simulate, HoldsItsStateFileAgainstASecondProgramAndLogsAScanOnce) {
   Result after = run(sim, "read tag");
   EXPECT_EQ(after.status, 0) << after.err;
   EXPECT_NE(after.out.find("SERVED"), std::string::npos) << after.out;
-  fs::remove_all(dir);
 }
 
 // Without --tcp-only or --udp-only the server answers TCP and UDP on one port, and says so.
-TEST(Simulate, ServesTcpAndUdpOnOnePort) {
-  if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
-  if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
-  const fs::path dir =
-      fs::temp_directory_path() / ("ddhost_simulate_both_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  Simulator simulator({"--listen", "127.0.0.1:0", "--device", "sim://" + (dir / "d.json").string()},
-                      dir / "simulate.log");
-  ASSERT_FALSE(simulator.uri.empty()) << ReadFile(dir / "simulate.log");
+TEST_F(Simulate, ServesTcpAndUdpOnOnePort) {
+  Simulator simulator(
+      {"--listen", "127.0.0.1:0", "--device", "sim://" + (dir_ / "d.json").string()},
+      dir_ / "simulate.log");
+  ASSERT_FALSE(simulator.uri.empty()) << ReadFile(dir_ / "simulate.log");
   for (const std::string& uri : {simulator.uri, simulator.uri + "?udp"}) {
     SCOPED_TRACE(uri);
     Result read = RunCommandLine(
         Quoted(kDdhost) + " --device " + Quoted(uri) + " --polling-address 6 read tag </dev/null",
-        dir / "stderr");
+        dir_ / "stderr");
     EXPECT_EQ(read.status, 0) << read.err;
     EXPECT_NE(read.out.find("tag = \"CV80\""), std::string::npos) << read.out;
   }
   EXPECT_TRUE(simulator.Stop());
-  fs::remove_all(dir);
 }
 
 // A change the state file cannot take is not made: the write fails, the server says why, the
 // device stays as it was, and once the file can be written again the next change is kept.
-TEST(Simulate, AChangeThatCannotBeSavedIsNotMade) {
-  if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
-  if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
-  const fs::path dir =
-      fs::temp_directory_path() / ("ddhost_sim_unsaved_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path file = dir / "device.json";
+TEST_F(Simulate, AChangeThatCannotBeSavedIsNotMade) {
+  const fs::path file = dir_ / "device.json";
   Simulator simulator({"--listen", "127.0.0.1:0", "--device", "sim://" + file.string()},
-                      dir / "simulate.log");
-  ASSERT_FALSE(simulator.uri.empty()) << ReadFile(dir / "simulate.log");
+                      dir_ / "simulate.log");
+  ASSERT_FALSE(simulator.uri.empty()) << ReadFile(dir_ / "simulate.log");
   auto run = [&](const std::string& args) {
     return RunCommandLine(Quoted(kDdhost) + " --device " + Quoted(simulator.uri) +
                               " --polling-address 6 " + args + " </dev/null",
-                          dir / "stderr");
+                          dir_ / "stderr");
   };
   ASSERT_EQ(run("write HMIACCESSCODE=0").status, 0);
 
@@ -345,31 +311,25 @@ TEST(Simulate, AChangeThatCannotBeSavedIsNotMade) {
   ASSERT_EQ(run("write tag=KEPT").status, 0);
   EXPECT_NE(ReadFile(file).find("KEPT"), std::string::npos);
   EXPECT_TRUE(simulator.Stop());
-  EXPECT_NE(ReadFile(dir / "simulate.log").find("could not keep its state, the change is not made"),
-            std::string::npos)
-      << ReadFile(dir / "simulate.log");
-  fs::remove_all(dir);
+  EXPECT_NE(
+      ReadFile(dir_ / "simulate.log").find("could not keep its state, the change is not made"),
+      std::string::npos)
+      << ReadFile(dir_ / "simulate.log");
 }
 
 // Several simulated devices on one line: each gets its own polling address, device id and tag;
 // scan lists them all, and a command reaches one by its polling address or by its tag.
-TEST(Simulate, ServesSeveralDevicesOnOneLineAndScanListsThem) {
-  if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
-  if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
-  const fs::path dir =
-      fs::temp_directory_path() / ("ddhost_simulate_multidrop_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string first = "sim://" + (dir / "line.json").string();
+TEST_F(Simulate, ServesSeveralDevicesOnOneLineAndScanListsThem) {
+  const std::string first = "sim://" + (dir_ / "line.json").string();
   auto run = [&](const std::string& device, const std::string& args) {
     return RunCommandLine(
         Quoted(kDdhost) + " --device " + Quoted(device) + " " + args + " </dev/null",
-        dir / "stderr");
+        dir_ / "stderr");
   };
   {
     Simulator simulator({"--listen", "127.0.0.1:0", "--device", first, "--devices", "3"},
-                        dir / "simulate.log");
-    ASSERT_FALSE(simulator.uri.empty()) << ReadFile(dir / "simulate.log");
+                        dir_ / "simulate.log");
+    ASSERT_FALSE(simulator.uri.empty()) << ReadFile(dir_ / "simulate.log");
 
     Result scan = run(simulator.uri, "scan --json");
     ASSERT_EQ(scan.status, 0) << scan.err;
@@ -416,16 +376,15 @@ TEST(Simulate, ServesSeveralDevicesOnOneLineAndScanListsThem) {
     EXPECT_TRUE(simulator.Stop());
   }
   // Each device kept its own file; files that answer at one address are refused together.
-  EXPECT_NE(ReadFile(dir / "line-2.json").find("PUMP-2"), std::string::npos);
-  fs::copy_file(dir / "line.json", dir / "copy.json");
-  Result clash = RunCommandLine(Quoted(kDdhost) + " simulate --listen 127.0.0.1:0 --device " +
-                                    Quoted(first) + " --device " +
-                                    Quoted("sim://" + (dir / "copy.json").string()) + " </dev/null",
-                                dir / "stderr");
+  EXPECT_NE(ReadFile(dir_ / "line-2.json").find("PUMP-2"), std::string::npos);
+  fs::copy_file(dir_ / "line.json", dir_ / "copy.json");
+  Result clash = RunCommandLine(
+      Quoted(kDdhost) + " simulate --listen 127.0.0.1:0 --device " + Quoted(first) + " --device " +
+          Quoted("sim://" + (dir_ / "copy.json").string()) + " </dev/null",
+      dir_ / "stderr");
   EXPECT_EQ(clash.status, 2);
   EXPECT_NE(clash.err.find("both answer at polling address 6"), std::string::npos) << clash.err;
   EXPECT_EQ(run(first, "--device " + first + " read tag").status, 2) << "one device per command";
-  fs::remove_all(dir);
 }
 
 // Lengthy requests of a busy device over a real link: a delayed response is repeated until its

@@ -283,17 +283,12 @@ std::uint64_t BdSeq(const pb::Payload& payload) {
   return metric ? metric->long_value() : 999;
 }
 
-class PublishTest : public ::testing::Test {
+class PublishTest : public ddhost::testing::ProgramTest {
  protected:
   void SetUp() override {
-    if (kDdhost == nullptr || kModule == nullptr || !fs::exists(kModule)) {
-      GTEST_SKIP() << "ddhost or the module is not built";
-    }
+    ddhost::testing::ProgramTest::SetUp();
+    if (IsSkipped()) return;
     if (!fs::exists(kBroker)) GTEST_SKIP() << kBroker << " is not installed (tools/bootstrap)";
-    dir_ = fs::temp_directory_path() /
-           ("ddhost-publish-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
     port_ = FreePort();
     StartBroker();
     subscriber_ = std::make_unique<Subscriber>(port_);
@@ -319,8 +314,7 @@ class PublishTest : public ::testing::Test {
     node_.reset();
     subscriber_.reset();
     broker_.reset();
-    std::error_code ignored;
-    if (!dir_.empty()) fs::remove_all(dir_, ignored);
+    ddhost::testing::ProgramTest::TearDown();
   }
 
   void StartNode(const std::vector<std::string>& devices, std::vector<std::string> extra = {},
@@ -351,7 +345,6 @@ class PublishTest : public ::testing::Test {
     })) << NodeLog();
   }
 
-  fs::path dir_;
   std::uint16_t port_ = 0;
   std::unique_ptr<Child> broker_;
   std::unique_ptr<Subscriber> subscriber_;

@@ -25,25 +25,15 @@ using Json = nlohmann::json;
 using ddhost::testing::kDdhost;
 using ddhost::testing::kModule;
 
-class Serve : public ::testing::Test {
+class Serve : public ddhost::testing::ProgramTest {
  protected:
-  void SetUp() override {
-    if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
-    if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
-    dir_ = fs::temp_directory_path() /
-           ("ddhost_serve_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-
   void TearDown() override {
     if (child_ > 0) {
       ::kill(child_, SIGINT);
       int status = 0;
       ::waitpid(child_, &status, 0);
     }
-    std::error_code error;
-    fs::remove_all(dir_, error);
+    ddhost::testing::ProgramTest::TearDown();
   }
 
   /// A device at the factory state with these parameters changed.
@@ -138,7 +128,6 @@ class Serve : public ::testing::Test {
     return state;
   }
 
-  fs::path dir_;
   pid_t child_ = -1;
   int port_ = 0;
   std::string token_;

@@ -28,20 +28,11 @@ using ddhost::testing::ReadFile;
 
 using Session = ddhost::testing::Result;
 
-class Shell : public ::testing::Test {
+class Shell : public ddhost::testing::ProgramTest {
  protected:
   void SetUp() override {
-    if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
-    if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
-    dir_ = fs::temp_directory_path() /
-           ("ddhost_shell_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
+    ddhost::testing::ProgramTest::SetUp();
     device_ = "sim://" + (dir_ / "device.json").string();
-  }
-  void TearDown() override {
-    std::error_code error;
-    if (!dir_.empty()) fs::remove_all(dir_, error);
   }
 
   /// Runs ddhost with `script` as its standard input, which is then not a terminal.
@@ -53,7 +44,6 @@ class Shell : public ::testing::Test {
                                            dir_ / "stderr");
   }
 
-  fs::path dir_;
   std::string device_;
 };
 

@@ -80,22 +80,8 @@ int CommandOf(std::span<const std::uint8_t> frame) {
   return command < frame.size() ? frame[command] : -1;
 }
 
-class Signals : public ::testing::TestWithParam<Stop> {
+class Signals : public ddhost::testing::ProgramTestOf<::testing::TestWithParam<Stop>> {
  protected:
-  void SetUp() override {
-    if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
-    if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name) c = c == '/' ? '_' : c;
-    dir_ =
-        fs::temp_directory_path() / ("ddhost_signals_" + std::to_string(::getpid()) + "_" + name);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code error;
-    if (!dir_.empty()) fs::remove_all(dir_, error);
-  }
-
   /// ddhost with `args`, standard output and error into files; nothing on standard input.
   pid_t Start(const std::vector<std::string>& args) {
     const pid_t child = ::fork();
@@ -114,8 +100,6 @@ class Signals : public ::testing::TestWithParam<Stop> {
     }
     return child;
   }
-
-  fs::path dir_;
 };
 
 // The device behind a HART-IP server sends the signal itself, at the first request after the
@@ -289,16 +273,14 @@ TEST_P(Signals, TheShellAbortsTheMethodThenEndsOrGoesOn) {
 INSTANTIATE_TEST_SUITE_P(EachStopSignal, Signals, ::testing::ValuesIn(kStops),
                          [](const auto& info) { return std::string(info.param.name); });
 
+using ShellTerminal = ddhost::testing::ProgramTest;
+
 // A terminal that goes away (the window or the SSH session closed) hangs up the shell: it ends
 // as SIGHUP ends a program, and keeps no line that was being typed.
-TEST(ShellTerminal, CtrlCDropsTheLineAndALostTerminalEndsTheSession) {
-  if (kDdhost == nullptr || !fs::exists(kDdhost)) GTEST_SKIP() << "ddhost is not built";
-  if (kModule == nullptr || !fs::exists(kModule)) GTEST_SKIP() << "the module is not built";
-  const fs::path dir = fs::temp_directory_path() / ("ddhost_hangup_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+TEST_F(ShellTerminal, CtrlCDropsTheLineAndALostTerminalEndsTheSession) {
   int terminal = -1;
   const pid_t child = StartOnTerminal(
-      {"shell", "--device", "sim://" + (dir / "device.json").string()}, dir / "state", terminal);
+      {"shell", "--device", "sim://" + (dir_ / "device.json").string()}, dir_ / "state", terminal);
   ASSERT_GT(child, 0);
   std::string out;
   ASSERT_TRUE(ReadUntil(terminal, out, "Online> ")) << out;
@@ -315,11 +297,9 @@ TEST(ShellTerminal, CtrlCDropsTheLineAndALostTerminalEndsTheSession) {
   int status = 0;
   ::waitpid(child, &status, 0);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
-  const std::string history = ReadFile(dir / "state" / "ddhost" / "shell-history");
+  const std::string history = ReadFile(dir_ / "state" / "ddhost" / "shell-history");
   EXPECT_EQ(history.find("NO_SUCH_NAME"), std::string::npos) << history;
   EXPECT_NE(history.find("read tag"), std::string::npos) << history;
-  std::error_code error;
-  fs::remove_all(dir, error);
 }
 
 }  // namespace
