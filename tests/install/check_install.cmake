@@ -5,25 +5,7 @@
 #         -DDATADIR= -DMANDIR= -DINCLUDEDIR= -DBINDIR= -DLOCALEDIR= -DLANGUAGES=de,fr
 #         -P check_install.cmake
 
-function(run)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "OUTPUT" "COMMAND")
-  execute_process(COMMAND ${arg_COMMAND} OUTPUT_VARIABLE out ERROR_VARIABLE err
-                  RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    string(REPLACE ";" " " line "${arg_COMMAND}")
-    message(FATAL_ERROR "${line}\nended with ${status}\nstdout:\n${out}\nstderr:\n${err}")
-  endif()
-  if(arg_OUTPUT)
-    set(${arg_OUTPUT} "${out}" PARENT_SCOPE)
-  endif()
-endfunction()
-
-function(expect_in text needle what)
-  string(FIND "${text}" "${needle}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${what} does not contain \"${needle}\":\n${text}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 
 string(REPLACE "," ";" LANGUAGES "${LANGUAGES}")
 file(REMOVE_RECURSE ${WORK})
