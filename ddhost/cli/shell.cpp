@@ -19,9 +19,11 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,33 +50,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ShellCommand {
-  const char* name;
-  const char* usage;
-  const char* help;
+class Shell;
+
+/// What TAB offers for a shell command's words after the command.
+enum class ShellArgument {
+  kNothing,
+  kMenu,
+  kMethod,
+  kItem,
+  /// Every word a variable.
+  kVariables,
+  kLanguage,
+  kOnOff,
+  /// A variable, then the texts of its enumeration.
+  kAssignment,
 };
 
-// The help texts are translated where help prints them.
-constexpr ShellCommand kCommands[] = {
-    {"menu", "menu [NAME]",
-     TrLater("show a menu one level deep (default: the current one, at first root_menu)")},
-    {"open", "open N|NAME",
-     TrLater("enter the submenu numbered N in the current menu, or the menu NAME")},
-    {"up", "up", TrLater("go back to the menu above")},
-    {"show", "show N|NAME",
-     TrLater("label, help, unit, range, enumeration, handling, validity and value of entry N of "
-             "the current menu or of the item NAME")},
-    {"read", "read N|NAME...", TrLater("read variables from the device")},
-    {"set", "set N|NAME VALUE",
-     TrLater("check and write a value (number, enumeration code or text, date YYYY-MM-DD)")},
-    {"run", "run METHOD [ANSWER...]",
-     TrLater("run a method; prompts take the ANSWERs, else the following input lines (a = "
-             "abort)")},
-    {"names", "names on|off", TrLater("show each entry's name beside its label in menus")},
-    {"lang", "lang en|de|fr|it|ja", TrLater("the language of labels, texts and these words")},
-    {"help", "help", TrLater("this list")},
-    {"quit", "quit | exit", TrLater("end the session (so does the end of the input)")},
+/// One command of the shell: its words in help, how many arguments it takes, what TAB offers for
+/// them and what runs it (nothing: it ends the session).
+struct ShellCommand {
+  const char* name;
+  const char* alias;
+  const char* usage;
+  const char* help;
+  ShellArgument argument;
+  std::size_t least_args;
+  std::size_t most_args;
+  void (Shell::*run)(const std::vector<std::string>& args);
 };
+
+/// The command named `word` (by its name or alias); null for none.
+const ShellCommand* FindShellCommand(std::string_view word);
+/// Every command, in the order help lists them.
+std::span<const ShellCommand> ShellCommands();
 
 /// The languages `lang` takes, in the order help names them.
 constexpr const char* kLanguages[] = {"en", "de", "fr", "it", "ja"};
@@ -238,25 +246,32 @@ char** CompleteWord(const Completions& names, std::string_view line, std::size_t
   auto first_argument = [&](const std::vector<std::string>& pool) {
     return argument == 1 ? Matches(pool, word, 0, false) : nullptr;
   };
-  if (command == "open" || command == "menu") return first_argument(names.menus);
-  if (command == "run") return first_argument(names.methods);
-  if (command == "show") return first_argument(names.items);
-  if (command == "read") return Matches(names.variables, word, 0, false);
-  if (command == "lang") {
-    return first_argument(std::vector<std::string>(std::begin(kLanguages), std::end(kLanguages)));
-  }
-  if (command == "names") return first_argument({"on", "off"});
-  if (command == "set") {
-    if (argument == 1) return Matches(names.variables, word, 0, false);
-    if (!names.enumeration_texts) return nullptr;
-    // The value is everything after the variable: an enumeration text may hold blanks.
-    const std::size_t value = line.find_first_not_of(" \t", before[1].second);
-    const std::size_t from = std::min(value, start);
-    return Matches(names.enumeration_texts(std::string(before[1].first)),
-                   line.substr(from, end - from), start - from, true);
-  }
-  if (command == "up" || command == "help" || command == "quit" || command == "exit") {
-    return nullptr;
+  const ShellCommand* known = FindShellCommand(command);
+  switch (known ? known->argument : ShellArgument::kItem) {
+    case ShellArgument::kNothing:
+      return nullptr;
+    case ShellArgument::kMenu:
+      return first_argument(names.menus);
+    case ShellArgument::kMethod:
+      return first_argument(names.methods);
+    case ShellArgument::kItem:
+      // An unknown command too: a name is the likeliest word.
+      return known ? first_argument(names.items) : Matches(names.items, word, 0, false);
+    case ShellArgument::kVariables:
+      return Matches(names.variables, word, 0, false);
+    case ShellArgument::kLanguage:
+      return first_argument(std::vector<std::string>(std::begin(kLanguages), std::end(kLanguages)));
+    case ShellArgument::kOnOff:
+      return first_argument({"on", "off"});
+    case ShellArgument::kAssignment: {
+      if (argument == 1) return Matches(names.variables, word, 0, false);
+      if (!names.enumeration_texts) return nullptr;
+      // The value is everything after the variable: an enumeration text may hold blanks.
+      const std::size_t value = line.find_first_not_of(" \t", before[1].second);
+      const std::size_t from = std::min(value, start);
+      return Matches(names.enumeration_texts(std::string(before[1].first)),
+                     line.substr(from, end - from), start - from, true);
+    }
   }
   return Matches(names.items, word, 0, false);
 }
@@ -380,6 +395,9 @@ class ReadlineLines final : public LineSource {
 };
 
 class Shell {
+  // The command table names the commands' members.
+  friend std::span<const ShellCommand> ShellCommands();
+
  public:
   /// `tree` says how menus are built: offline, the description's offline menus in place of the
   /// online ones, and values the file lacks marked as such.
@@ -497,9 +515,10 @@ class Shell {
     if (words.empty() || (!words.front().empty() && words.front().front() == '#')) return true;
     const std::string& command = words.front();
     const std::vector<std::string> args(words.begin() + 1, words.end());
-    if (command == "quit" || command == "exit") return false;
+    const ShellCommand* known = FindShellCommand(command);
+    if (known != nullptr && known->run == nullptr) return false;
     try {
-      Dispatch(command, args);
+      Dispatch(known, command, args);
     } catch (const InputError& e) {
       Error(e.what());
     } catch (const DeviceError& e) {
@@ -515,32 +534,24 @@ class Shell {
 
   void Error(const std::string& message) { out_ << "error: " << message << '\n'; }
 
-  void Dispatch(const std::string& command, const std::vector<std::string>& args) {
-    if (command == "help") return Help();
-    if (command == "menu") return Menu(args);
-    if (command == "open") return Open(args);
-    if (command == "up") return Up();
-    if (command == "show") return Show(args);
-    if (command == "read") return Read(args);
-    if (command == "set") return Set(args);
-    if (command == "run") return Run(args);
-    if (command == "lang") return Lang(args);
-    if (command == "names") return Names(args);
-    throw InputError("unknown command \"" + command + "\"; type help for the list of commands");
+  void Dispatch(const ShellCommand* known, const std::string& command,
+                const std::vector<std::string>& args) {
+    if (known == nullptr) {
+      throw InputError("unknown command \"" + command + "\"; type help for the list of commands");
+    }
+    if (args.size() < known->least_args || args.size() > known->most_args) {
+      throw InputError(std::string("usage: ") + known->usage);
+    }
+    (this->*known->run)(args);
   }
 
-  void Help() {
-    for (const ShellCommand& c : kCommands) {
+  // The commands, as the command table runs them once their arguments are counted.
+
+  void Help(const std::vector<std::string>&) {
+    for (const ShellCommand& c : ShellCommands()) {
       const std::size_t width = std::string_view(c.usage).size();
       out_ << "  " << c.usage << std::string(width < 24 ? 24 - width : 1, ' ') << Tr(c.help)
            << '\n';
-    }
-  }
-
-  static void NeedArgs(const std::vector<std::string>& args, std::size_t least, std::size_t most,
-                       const char* usage) {
-    if (args.size() < least || args.size() > most) {
-      throw InputError(std::string("usage: ") + usage);
     }
   }
 
@@ -593,7 +604,6 @@ class Shell {
   }
 
   void Menu(const std::vector<std::string>& args) {
-    NeedArgs(args, 0, 1, "menu [NAME]");
     if (!args.empty()) {
       RequireMenu(args[0]);
       menus_ = {MenuFor(args[0])};
@@ -602,7 +612,6 @@ class Shell {
   }
 
   void Open(const std::vector<std::string>& args) {
-    NeedArgs(args, 1, 1, "open N|NAME");
     const std::string& which = args[0];
     std::string target;
     if (std::optional<MenuNode> entry = NumberedEntry(which)) {
@@ -655,7 +664,6 @@ class Shell {
   }
 
   void Names(const std::vector<std::string>& args) {
-    NeedArgs(args, 1, 1, "names on|off");
     if (args[0] != "on" && args[0] != "off") {
       throw InputError("names takes on or off, not \"" + args[0] + "\"");
     }
@@ -663,7 +671,7 @@ class Shell {
     PrintMenu();
   }
 
-  void Up() {
+  void Up(const std::vector<std::string>&) {
     if (menus_.size() == 1) {
       throw InputError("already at the top menu " + menus_.back() + "; open N enters a submenu");
     }
@@ -726,7 +734,6 @@ class Shell {
   }
 
   void Show(const std::vector<std::string>& args) {
-    NeedArgs(args, 1, 1, "show N|NAME");
     std::string name = args[0];
     if (std::optional<MenuNode> entry = NumberedEntry(name)) {
       if (entry->name.empty() || entry->kind == MenuNode::Kind::EditDisplay ||
@@ -804,7 +811,6 @@ class Shell {
   }
 
   void Read(const std::vector<std::string>& given) {
-    if (given.empty()) throw InputError("usage: read N|NAME...");
     std::vector<std::string> args;
     for (const std::string& which : given) args.push_back(VariableName(which));
     for (const std::string& name : args) Variable(name);
@@ -833,7 +839,6 @@ class Shell {
   }
 
   void Set(const std::vector<std::string>& args) {
-    if (args.size() < 2) throw InputError("usage: set N|NAME VALUE");
     const std::string name = VariableName(args[0]);
     Variable(name);
     // Quotes keep blanks in a value; unquoted words after the name still make one value, so that
@@ -891,7 +896,6 @@ class Shell {
   }
 
   void Run(const std::vector<std::string>& args) {
-    if (args.empty()) throw InputError("usage: run METHOD [ANSWER...]");
     const std::string& method = args[0];
     if (!run_.host.Find(method, ddc::kMethodKind)) {
       throw InputError("no method is named \"" + method +
@@ -938,7 +942,6 @@ class Shell {
   }
 
   void Lang(const std::vector<std::string>& args) {
-    NeedArgs(args, 1, 1, "lang en|de|fr|it|ja");
     std::optional<std::string> section = SectionForLanguage(args[0]);
     if (!section)
       throw InputError("unknown language \"" + args[0] + "\"; use en, de, fr, it or ja");
@@ -960,10 +963,57 @@ class Shell {
   MenuTreeOptions tree_;
 };
 
+constexpr std::size_t kAnyNumber = std::numeric_limits<std::size_t>::max();
+
+std::span<const ShellCommand> ShellCommands() {
+  using enum ShellArgument;
+  // The help texts are translated where help prints them.
+  static constexpr ShellCommand kCommands[] = {
+      {"menu", nullptr, "menu [NAME]",
+       TrLater("show a menu one level deep (default: the current one, at first root_menu)"), kMenu,
+       0, 1, &Shell::Menu},
+      {"open", nullptr, "open N|NAME",
+       TrLater("enter the submenu numbered N in the current menu, or the menu NAME"), kMenu, 1, 1,
+       &Shell::Open},
+      {"up", nullptr, "up", TrLater("go back to the menu above"), kNothing, 0, kAnyNumber,
+       &Shell::Up},
+      {"show", nullptr, "show N|NAME",
+       TrLater("label, help, unit, range, enumeration, handling, validity and value of entry N "
+               "of the current menu or of the item NAME"),
+       kItem, 1, 1, &Shell::Show},
+      {"read", nullptr, "read N|NAME...", TrLater("read variables from the device"), kVariables, 1,
+       kAnyNumber, &Shell::Read},
+      {"set", nullptr, "set N|NAME VALUE",
+       TrLater("check and write a value (number, enumeration code or text, date YYYY-MM-DD)"),
+       kAssignment, 2, kAnyNumber, &Shell::Set},
+      {"run", nullptr, "run METHOD [ANSWER...]",
+       TrLater("run a method; prompts take the ANSWERs, else the following input lines (a = "
+               "abort)"),
+       kMethod, 1, kAnyNumber, &Shell::Run},
+      {"names", nullptr, "names on|off",
+       TrLater("show each entry's name beside its label in menus"), kOnOff, 1, 1, &Shell::Names},
+      {"lang", nullptr, "lang en|de|fr|it|ja",
+       TrLater("the language of labels, texts and these words"), kLanguage, 1, 1, &Shell::Lang},
+      {"help", nullptr, "help", TrLater("this list"), kNothing, 0, kAnyNumber, &Shell::Help},
+      {"quit", "exit", "quit | exit", TrLater("end the session (so does the end of the input)"),
+       kNothing, 0, kAnyNumber, nullptr},
+  };
+  return kCommands;
+}
+
+const ShellCommand* FindShellCommand(std::string_view word) {
+  for (const ShellCommand& c : ShellCommands()) {
+    if (word == c.name || (c.alias != nullptr && word == c.alias)) return &c;
+  }
+  return nullptr;
+}
+
 Completions CompletionsOf(const Host& host, Shell& shell) {
   Completions names;
-  for (const ShellCommand& c : kCommands) names.commands.emplace_back(c.name);
-  names.commands.emplace_back("exit");
+  for (const ShellCommand& c : ShellCommands()) {
+    names.commands.emplace_back(c.name);
+    if (c.alias != nullptr) names.commands.emplace_back(c.alias);
+  }
   for (const Ref<HostItemEntry>& entry : host.Items()) {
     const std::int32_t kind = entry->base().item_kind();
     const std::string& name = entry->base().name();
