@@ -11,19 +11,6 @@
 
 namespace cv80 {
 
-/// A dynamic-variable assignment of commands 50 and 51: which transmitter variable is mapped.
-constexpr VariableRow DynamicVariableCode(std::string_view name, std::string_view label,
-                                          std::string_view help) {
-  return {.name = name,
-          .shape = Shape::Hart,
-          .label = label,
-          .help = help,
-          .classes = {kClassHart},
-          .type = ddc::kIndexType,
-          .size = 1,
-          .indexed_array = "transmitter_variables"};
-}
-
 inline constexpr EnumDef kAlarmSelectionCodes[] = {
     {0, "Hi|fr|Haut|de|Hoch", "High|fr|Haut|de|Hoch|kt|hai"},
     {1, "Lo|fr|Bas|de|Tief", "Low|fr|Bas|de|Tief|kt|ro-"},
@@ -91,23 +78,43 @@ inline constexpr VariableRow kAppendedVariables[] = {
      .size = 3,
      .display_format = "7d",
      .edit_format = "7d"},
-    DynamicVariableCode(
-        "secondary_variable_code", "|en|SET SECONDARY VARIABLE",
-        "Secondary Variable Code- Device variable that is mapped to the secondary variable.|fr|"
-        "Code de la variable secondaire- Variable de l'instrument affectée à la variable "
-        "secondaire.|de|Code der Sekundärvariablen- Gerätevariable, die der Sekundärvariablen "
-        "zugeordnet ist."),
-    DynamicVariableCode(
-        "tertiary_variable_code", "|en|SET TERTIARY VARIABLE",
-        "Tertiary Variable Code- Device variable that is mapped to the tertiary variable.|fr|"
-        "Code de la variable tertiaire- Variable de l'instrument affectée à la variable "
-        "tertiaire.|de|Code der Tertiärvariablen- Gerätevariable, die der Tertiärvariablen "
-        "zugeordnet ist."),
-    DynamicVariableCode(
-        "fourth_variable_code", "|en|SET 4TH VARIABLE",
-        "Fourth Variable Code- Device variable that is mapped to the fourth variable.|fr|Code de "
-        "la quatrième variable- Variable de l'instrument affectée à la quatrième variable.|de|"
-        "Code der vierten Variablen- Gerätevariable, die der vierten Variablen zugeordnet ist."),
+    Host(
+        {.name = "secondary_variable_code",
+         .label = "|en|SET SECONDARY VARIABLE",
+         .help =
+             "Secondary Variable Code- Device variable that is mapped to the secondary "
+             "variable.|fr|"
+             "Code de la variable secondaire- Variable de l'instrument affectée à la variable "
+             "secondaire.|de|Code der Sekundärvariablen- Gerätevariable, die der Sekundärvariablen "
+             "zugeordnet ist.",
+         .classes = {kClassHart},
+         .type = ddc::kIndexType,
+         .size = 1,
+         .indexed_array = "transmitter_variables"}),
+    Host({.name = "tertiary_variable_code",
+          .label = "|en|SET TERTIARY VARIABLE",
+          .help =
+              "Tertiary Variable Code- Device variable that is mapped to the tertiary variable.|fr|"
+              "Code de la variable tertiaire- Variable de l'instrument affectée à la variable "
+              "tertiaire.|de|Code der Tertiärvariablen- Gerätevariable, die der Tertiärvariablen "
+              "zugeordnet ist.",
+          .classes = {kClassHart},
+          .type = ddc::kIndexType,
+          .size = 1,
+          .indexed_array = "transmitter_variables"}),
+    Host(
+        {.name = "fourth_variable_code",
+         .label = "|en|SET 4TH VARIABLE",
+         .help =
+             "Fourth Variable Code- Device variable that is mapped to the fourth variable.|fr|Code "
+             "de "
+             "la quatrième variable- Variable de l'instrument affectée à la quatrième variable.|de|"
+             "Code der vierten Variablen- Gerätevariable, die der vierten Variablen zugeordnet "
+             "ist.",
+         .classes = {kClassHart},
+         .type = ddc::kIndexType,
+         .size = 1,
+         .indexed_array = "transmitter_variables"}),
     {.name = "units_code",
      .shape = Shape::Hart,
      .classes = {kClassLocal},
