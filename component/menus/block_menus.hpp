@@ -4,6 +4,8 @@
 #pragma once
 
 #include "menus/model/definition.hpp"
+#include "variables/measured_values.hpp"
+#include "variables/service.hpp"
 
 namespace cv80 {
 
@@ -543,39 +545,19 @@ inline constexpr MenuDef kFilterParaBlock5Menu{
     "|en|FILTER PARAMETER|de|FILTER PARAMETER|fr|FILTER PARAMETER|it|FILTER PARAMETER",
     kFilterParaBlock5MenuEntries};
 
-inline constexpr MenuEntryDef kCyctransfrIssMenuEntries[] = {
-    Variable("MEASVARVOLFLOWCYCASSIGN"),      Variable("MEASVARMASSFLOWCYCASSIGN"),
-    Variable("MEASVARSTDVOLFLOWCYCASSIGN"),   Variable("MEASVARDENSITYCYCASSIGN"),
-    Variable("MEASVARSTDDENSITYCYCASSIGN"),   Variable("MEASVARTEMPERATURECYCASSIGN"),
-    Variable("MEASVARRHEOFLOWCYCASSIGN"),     Variable("MEASVARFLOWINDEXCYCASSIGN"),
-    Variable("MEASVARDYNVISCOSITYCYCASSIGN"),
-};
+// The cyclic-transfer switches: one menu per transfer channel.
+inline constexpr auto kCyctransfrIssMenuEntries = Variables(measured_values::kCyclicSwitchNames);
 inline constexpr MenuDef kCyctransfrIssMenu{"cyctransfr_iss_Menu", std::nullopt,
                                             kCyctransfrIssMenuEntries};
-
-inline constexpr MenuEntryDef kCyctransfrEssMenuEntries[] = {
-    Variable("MEASVARVOLFLOWCYCASSIGNESS"),      Variable("MEASVARMASSFLOWCYCASSIGNESS"),
-    Variable("MEASVARSTDVOLFLOWCYCASSIGNESS"),   Variable("MEASVARDENSITYCYCASSIGNESS"),
-    Variable("MEASVARSTDDENSITYCYCASSIGNESS"),   Variable("MEASVARTEMPERATURECYCASSIGNESS"),
-    Variable("MEASVARRHEOFLOWCYCASSIGNESS"),     Variable("MEASVARFLOWINDEXCYCASSIGNESS"),
-    Variable("MEASVARDYNVISCOSITYCYCASSIGNESS"),
-};
+inline constexpr auto kCyctransfrEssMenuEntries =
+    Variables(measured_values::kSecondChannelSwitchNames);
 inline constexpr MenuDef kCyctransfrEssMenu{"cyctransfr_ess_Menu", std::nullopt,
                                             kCyctransfrEssMenuEntries};
 
-inline constexpr MenuEntryDef kCyctrantpIssMenuEntries[] = {
-    Variable("SERVICECORIOLISOSCFREQCYC"),      Variable("SERVICECORIOLISEXCCURRCYC"),
-    Variable("SERVICECORIOLISTUBEDAMPCYC"),     Variable("SERVICECORIOLISCARRTUBEDAMPCYC"),
-    Variable("SERVICECORIOLISTESTPOINTVALCYC"),
-};
+inline constexpr auto kCyctrantpIssMenuEntries = Variables(service::kCyclicSwitchNames);
 inline constexpr MenuDef kCyctrantpIssMenu{"cyctrantp_iss_Menu", std::nullopt,
                                            kCyctrantpIssMenuEntries};
-
-inline constexpr MenuEntryDef kCyctrantpEssMenuEntries[] = {
-    Variable("SERVICECORIOLISOSCFREQCYCESS"),      Variable("SERVICECORIOLISEXCCURRCYCESS"),
-    Variable("SERVICECORIOLISTUBEDAMPCYCESS"),     Variable("SERVICECORIOLISCARRTUBEDAMPCYCESS"),
-    Variable("SERVICECORIOLISTESTPOINTVALCYCESS"),
-};
+inline constexpr auto kCyctrantpEssMenuEntries = Variables(service::kSecondChannelSwitchNames);
 inline constexpr MenuDef kCyctrantpEssMenu{"cyctrantp_ess_Menu", std::nullopt,
                                            kCyctrantpEssMenuEntries};
 

@@ -5,6 +5,7 @@
 
 #include "frame/rows.hpp"
 #include "variables/common.hpp"
+#include "variables/cyclic_transfer.hpp"
 #include "variables/presets.hpp"
 #include "variables/unit_texts.hpp"
 
@@ -16,17 +17,7 @@ inline constexpr EnumDef kFlowDirections[] = {
     {1, "|en|REVERSE|de|RUECKWAERTS|fr|ARRIERE|it|INDIETRO"},
 };
 
-inline constexpr std::string_view kVolumeFlowSwitch = "|en|VOLUME FLOW";
-inline constexpr std::string_view kMassFlowSwitch = "|en|MASS FLOW";
-inline constexpr std::string_view kCorrectedVolumeFlowSwitch = "|en|COR. VOLUME FLOW";
-inline constexpr std::string_view kDensitySwitch = "|en|DENSITY";
-inline constexpr std::string_view kReferenceDensitySwitch = "|en|REF. DENSITY";
-inline constexpr std::string_view kTemperatureSwitch = "|en|TEMPERATURE";
-inline constexpr std::string_view kRheoFlowSwitch = "|en|RHEO FLOW";
-inline constexpr std::string_view kFlowIndexSwitch = "|en|FLOW INDEX";
-inline constexpr std::string_view kDynamicViscositySwitch = "|en|DYN. VISCOSITY";
-
-inline constexpr VariableRow kRows[] = {
+inline constexpr VariableRow kValueRows[] = {
     Float(Dynamic({.name = "MEASVARMASSFLOW",
                    .element = {"arrVarParams1SubIdx1", 617},
                    .label = kTextMassFlow,
@@ -68,97 +59,25 @@ inline constexpr VariableRow kRows[] = {
            .validity_rule = kAtAdministratorAccess,
            .label = "|en|TESTPOINT",
            .classes = {kClassFunctionBlock, kClassDynamic}}),
-    Choice({.name = "MEASVARVOLFLOWCYCASSIGN",
-            .element = {"arrVarParams2SubIdx1", 630},
-            .validity_rule = kAtAdministratorAccess,
-            .label = kVolumeFlowSwitch,
-            .entries = kOffOn}),
-    Choice({.name = "MEASVARMASSFLOWCYCASSIGN",
-            .element = {"arrVarParams2SubIdx1", 641},
-            .validity_rule = kAtAdministratorAccess,
-            .label = kMassFlowSwitch,
-            .entries = kOffOn}),
-    Choice({.name = "MEASVARSTDVOLFLOWCYCASSIGN",
-            .element = {"arrVarParams2SubIdx1", 642},
-            .validity_rule = kAtAdministratorAccess,
-            .label = kCorrectedVolumeFlowSwitch,
-            .entries = kOffOn}),
-    Choice({.name = "MEASVARDENSITYCYCASSIGN",
-            .element = {"arrVarParams2SubIdx1", 643},
-            .validity_rule = kAtAdministratorAccess,
-            .label = kDensitySwitch,
-            .entries = kOffOn}),
-    Choice({.name = "MEASVARSTDDENSITYCYCASSIGN",
-            .element = {"arrVarParams2SubIdx1", 644},
-            .validity_rule = kAtAdministratorAccess,
-            .label = kReferenceDensitySwitch,
-            .entries = kOffOn}),
-    Choice({.name = "MEASVARTEMPERATURECYCASSIGN",
-            .element = {"arrVarParams2SubIdx1", 645},
-            .validity_rule = kAtAdministratorAccess,
-            .label = kTemperatureSwitch,
-            .entries = kOffOn}),
-    Choice({.name = "MEASVARRHEOFLOWCYCASSIGN",
-            .element = {"arrVarParams2SubIdx1", 646},
-            .validity_rule = kAtAdministratorAccess,
-            .label = kRheoFlowSwitch,
-            .entries = kOffOn}),
-    Choice({.name = "MEASVARFLOWINDEXCYCASSIGN",
-            .element = {"arrVarParams2SubIdx1", 647},
-            .validity_rule = kAtAdministratorAccess,
-            .label = kFlowIndexSwitch,
-            .entries = kOffOn}),
-    Choice({.name = "MEASVARDYNVISCOSITYCYCASSIGN",
-            .element = {"arrVarParams2SubIdx1", 648},
-            .validity_rule = kAtAdministratorAccess,
-            .label = kDynamicViscositySwitch,
-            .entries = kOffOn}),
-    Choice({.name = "MEASVARVOLFLOWCYCASSIGNESS",
-            .element = {"arrVarParams2SubIdx1", 649},
-            .validity_rule = kAtAdministratorAccess,
-            .label = kVolumeFlowSwitch,
-            .entries = kOffOn}),
-    Choice({.name = "MEASVARMASSFLOWCYCASSIGNESS",
-            .element = {"arrVarParams2SubIdx1", 650},
-            .validity_rule = kAtAdministratorAccess,
-            .label = kMassFlowSwitch,
-            .entries = kOffOn}),
-    Choice({.name = "MEASVARSTDVOLFLOWCYCASSIGNESS",
-            .element = {"arrVarParams2SubIdx1", 651},
-            .validity_rule = kAtAdministratorAccess,
-            .label = kCorrectedVolumeFlowSwitch,
-            .entries = kOffOn}),
-    Choice({.name = "MEASVARDENSITYCYCASSIGNESS",
-            .element = {"arrVarParams2SubIdx1", 652},
-            .validity_rule = kAtAdministratorAccess,
-            .label = kDensitySwitch,
-            .entries = kOffOn}),
-    Choice({.name = "MEASVARSTDDENSITYCYCASSIGNESS",
-            .element = {"arrVarParams2SubIdx1", 653},
-            .validity_rule = kAtAdministratorAccess,
-            .label = kReferenceDensitySwitch,
-            .entries = kOffOn}),
-    Choice({.name = "MEASVARTEMPERATURECYCASSIGNESS",
-            .element = {"arrVarParams2SubIdx1", 654},
-            .validity_rule = kAtAdministratorAccess,
-            .label = kTemperatureSwitch,
-            .entries = kOffOn}),
-    Choice({.name = "MEASVARRHEOFLOWCYCASSIGNESS",
-            .element = {"arrVarParams2SubIdx1", 655},
-            .validity_rule = kAtAdministratorAccess,
-            .label = kRheoFlowSwitch,
-            .entries = kOffOn}),
-    Choice({.name = "MEASVARFLOWINDEXCYCASSIGNESS",
-            .element = {"arrVarParams2SubIdx1", 656},
-            .validity_rule = kAtAdministratorAccess,
-            .label = kFlowIndexSwitch,
-            .entries = kOffOn}),
-    Choice({.name = "MEASVARDYNVISCOSITYCYCASSIGNESS",
-            .element = {"arrVarParams2SubIdx1", 657},
-            .validity_rule = kAtAdministratorAccess,
-            .label = kDynamicViscositySwitch,
-            .entries = kOffOn}),
 };
+
+/// The values the device can send cyclically.
+inline constexpr CyclicSwitch kCyclicSwitches[] = {
+    {"MEASVARVOLFLOWCYCASSIGN", "|en|VOLUME FLOW", 630, 649},
+    {"MEASVARMASSFLOWCYCASSIGN", "|en|MASS FLOW", 641, 650},
+    {"MEASVARSTDVOLFLOWCYCASSIGN", "|en|COR. VOLUME FLOW", 642, 651},
+    {"MEASVARDENSITYCYCASSIGN", "|en|DENSITY", 643, 652},
+    {"MEASVARSTDDENSITYCYCASSIGN", "|en|REF. DENSITY", 644, 653},
+    {"MEASVARTEMPERATURECYCASSIGN", "|en|TEMPERATURE", 645, 654},
+    {"MEASVARRHEOFLOWCYCASSIGN", "|en|RHEO FLOW", 646, 655},
+    {"MEASVARFLOWINDEXCYCASSIGN", "|en|FLOW INDEX", 647, 656},
+    {"MEASVARDYNVISCOSITYCYCASSIGN", "|en|DYN. VISCOSITY", 648, 657},
+};
+inline constexpr auto kCyclicSwitchNames = NamesOf(kCyclicSwitches);
+inline constexpr auto kSecondChannelSwitchNames = Suffixed(kCyclicSwitches, kSecondChannelSuffix);
+
+inline constexpr auto kRows =
+    JoinRows(kValueRows, CyclicSwitchRows(kCyclicSwitches, kSecondChannelSwitchNames));
 
 }  // namespace measured_values
 

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "ddc/host/core.hpp"
+#include "frame/derived_names.hpp"
 #include "variables/model/condition.hpp"
 
 namespace cv80 {
@@ -68,6 +69,14 @@ constexpr MenuEntryDef ElementMember(std::string_view array, std::int16_t elemen
           .member = member,
           .element = element,
           .position = position};
+}
+
+/// One variable entry for each name of a table, in the table's order.
+template <class Table>
+constexpr std::array<MenuEntryDef, kRowsIn<Table>> Variables(const Table& names) {
+  std::array<MenuEntryDef, kRowsIn<Table>> entries{};
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = Variable(NameOf(names[i]));
+  return entries;
 }
 
 /// The entry with the value shown beside its label.
