@@ -43,9 +43,8 @@ inline constexpr MenuDef kHmiBlock5Menu{"hmiBlock5_Menu",
 inline constexpr std::string_view kHmiBlock5MenuOfflineReadOnly[] = {"HMIPRIVATECODE"};
 inline constexpr auto kHmiBlock5MenuOfflineEntries =
     WithReadOnly(kHmiBlock5MenuEntries, kHmiBlock5MenuOfflineReadOnly);
-inline constexpr MenuDef kHmiBlock5MenuOffline{
-    "hmiBlock5_Menu_offline", "|en|OPERATION|de|BETRIEB|fr|FONCTIONNEMENT|it|OPERAZIONE",
-    kHmiBlock5MenuOfflineEntries};
+inline constexpr MenuDef kHmiBlock5MenuOffline{"hmiBlock5_Menu_offline", kHmiBlock5Menu.label,
+                                               kHmiBlock5MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kHmiBlock10MenuEntries[] = {
     Variable("HMIASSIGNLINE"),
@@ -67,10 +66,8 @@ inline constexpr MenuDef kHmiBlock10Menu{
 inline constexpr std::string_view kHmiBlock10MenuOfflineReadOnly[] = {"HMITST_LOCAL"};
 inline constexpr auto kHmiBlock10MenuOfflineEntries =
     WithReadOnly(kHmiBlock10MenuEntries, kHmiBlock10MenuOfflineReadOnly);
-inline constexpr MenuDef kHmiBlock10MenuOffline{
-    "hmiBlock10_Menu_offline",
-    "|en|USER INTERFACE|de|ANZEIGE|fr|INTERFACE UTILI.|it|INTERFACC.UTENTE",
-    kHmiBlock10MenuOfflineEntries};
+inline constexpr MenuDef kHmiBlock10MenuOffline{"hmiBlock10_Menu_offline", kHmiBlock10Menu.label,
+                                                kHmiBlock10MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kTotBlock5MenuEntries[] = {
     Variable("TOTASSIGN1"),     Member("TOTSUM", "SUM1"),       Variable("TOTOVERFLOW1"),
@@ -86,10 +83,8 @@ inline constexpr std::string_view kTotBlock5MenuOfflineReadOnly[] = {
     "TOTRST1_LOCAL", "TOTSUMINVENT1", "TOTOVERFLOWINVENT1"};
 inline constexpr auto kTotBlock5MenuOfflineEntries =
     WithReadOnly(kTotBlock5MenuEntries, kTotBlock5MenuOfflineReadOnly);
-inline constexpr MenuDef kTotBlock5MenuOffline{
-    "totBlock5_Menu_offline",
-    "|en|TOTALIZER 1|de|SUMMENZÄHLER 1|fr|TOTALISATEUR 1|it|TOTALIZZATORE 1",
-    kTotBlock5MenuOfflineEntries};
+inline constexpr MenuDef kTotBlock5MenuOffline{"totBlock5_Menu_offline", kTotBlock5Menu.label,
+                                               kTotBlock5MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kTotBlock51MenuEntries[] = {
     Variable("TOTASSIGN2"),     Member("TOTSUM", "SUM2"),       Variable("TOTOVERFLOW2"),
@@ -105,10 +100,8 @@ inline constexpr std::string_view kTotBlock51MenuOfflineReadOnly[] = {
     "TOTRST2_LOCAL", "TOTSUMINVENT2", "TOTOVERFLOWINVENT2"};
 inline constexpr auto kTotBlock51MenuOfflineEntries =
     WithReadOnly(kTotBlock51MenuEntries, kTotBlock51MenuOfflineReadOnly);
-inline constexpr MenuDef kTotBlock51MenuOffline{
-    "totBlock51_Menu_offline",
-    "|en|TOTALIZER 2|de|SUMMENZÄHLER 2|fr|TOTALISATEUR 2|it|TOTALIZZATORE 2",
-    kTotBlock51MenuOfflineEntries};
+inline constexpr MenuDef kTotBlock51MenuOffline{"totBlock51_Menu_offline", kTotBlock51Menu.label,
+                                                kTotBlock51MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kTotBlock52MenuEntries[] = {
     Variable("TOTALLRST_LOCAL"),
@@ -122,10 +115,8 @@ inline constexpr MenuDef kTotBlock52Menu{
 inline constexpr std::string_view kTotBlock52MenuOfflineReadOnly[] = {"TOTALLRST_LOCAL"};
 inline constexpr auto kTotBlock52MenuOfflineEntries =
     WithReadOnly(kTotBlock52MenuEntries, kTotBlock52MenuOfflineReadOnly);
-inline constexpr MenuDef kTotBlock52MenuOffline{
-    "totBlock52_Menu_offline",
-    "|en|HANDLING TOTAL.|de|ZÄHLERVERWALTUNG|fr|FONCTIO. TOTAL.|it|IMPOSTAZ. TOTAL.",
-    kTotBlock52MenuOfflineEntries};
+inline constexpr MenuDef kTotBlock52MenuOffline{"totBlock52_Menu_offline", kTotBlock52Menu.label,
+                                                kTotBlock52MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kCurrOutpBlock7MenuEntries[] = {
     Variable("CURROUTPASSIGN"),          Variable("CURROUTPSPAN"),
@@ -145,9 +136,7 @@ inline constexpr std::string_view kCurrOutpBlock7MenuOfflineReadOnly[] = {
 inline constexpr auto kCurrOutpBlock7MenuOfflineEntries =
     WithReadOnly(kCurrOutpBlock7MenuEntries, kCurrOutpBlock7MenuOfflineReadOnly);
 inline constexpr MenuDef kCurrOutpBlock7MenuOffline{
-    "currOutpBlock7_Menu_offline",
-    "|en|CURRENT OUTPUT 1|de|STROMAUSGANG 1|fr|SORTIE COURANT 1|it|USCITA CORRENTE 1",
-    kCurrOutpBlock7MenuOfflineEntries};
+    "currOutpBlock7_Menu_offline", kCurrOutpBlock7Menu.label, kCurrOutpBlock7MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kCurrOutpBlock72MenuEntries[] = {
     Variable("CURROUTPASSIGN2"),          Variable("CURROUTPSPAN2"),
@@ -167,9 +156,7 @@ inline constexpr std::string_view kCurrOutpBlock72MenuOfflineReadOnly[] = {
 inline constexpr auto kCurrOutpBlock72MenuOfflineEntries =
     WithReadOnly(kCurrOutpBlock72MenuEntries, kCurrOutpBlock72MenuOfflineReadOnly);
 inline constexpr MenuDef kCurrOutpBlock72MenuOffline{
-    "currOutpBlock72_Menu_offline",
-    "|en|CURRENT OUTPUT 2|de|STROMAUSGANG 2|fr|SORTIE COURANT 2|it|USCITA CORRENTE 2",
-    kCurrOutpBlock72MenuOfflineEntries};
+    "currOutpBlock72_Menu_offline", kCurrOutpBlock72Menu.label, kCurrOutpBlock72MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kPulseFreqOutpBlock7MenuEntries[] = {
     Variable("PULSEFREQOUTPOPERATIONMODE"),
@@ -203,10 +190,9 @@ inline constexpr std::string_view kPulseFreqOutpBlock7MenuOfflineReadOnly[] = {
     "FREQOUTPSIMMODE", "FREQOUTPSIMVAL", "PULSEOUTPSIMMODE", "PULSEOUTPSIMVAL"};
 inline constexpr auto kPulseFreqOutpBlock7MenuOfflineEntries =
     WithReadOnly(kPulseFreqOutpBlock7MenuEntries, kPulseFreqOutpBlock7MenuOfflineReadOnly);
-inline constexpr MenuDef kPulseFreqOutpBlock7MenuOffline{
-    "pulseFreqOutpBlock7_Menu_offline",
-    "|en|PULS/FREQ.OUT.|de|IMP/FREQ.AUSG.|fr|SORT.PULS/FREQ|it|USCITA IMP/FREQ",
-    kPulseFreqOutpBlock7MenuOfflineEntries};
+inline constexpr MenuDef kPulseFreqOutpBlock7MenuOffline{"pulseFreqOutpBlock7_Menu_offline",
+                                                         kPulseFreqOutpBlock7Menu.label,
+                                                         kPulseFreqOutpBlock7MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kStateRelOutpBlock6MenuEntries[] = {
     Variable("STATERELOUTPASSIGN"),       Variable("STATERELOUTPVALON"),
@@ -223,10 +209,9 @@ inline constexpr std::string_view kStateRelOutpBlock6MenuOfflineReadOnly[] = {"S
                                                                               "STATERELOUTPSIMVAL"};
 inline constexpr auto kStateRelOutpBlock6MenuOfflineEntries =
     WithReadOnly(kStateRelOutpBlock6MenuEntries, kStateRelOutpBlock6MenuOfflineReadOnly);
-inline constexpr MenuDef kStateRelOutpBlock6MenuOffline{
-    "stateRelOutpBlock6_Menu_offline",
-    "|en|STATUS OUTPUT|de|STATUS AUSGANG|fr|SORTIE REL/ETAT|it|STATO USC.RELE",
-    kStateRelOutpBlock6MenuOfflineEntries};
+inline constexpr MenuDef kStateRelOutpBlock6MenuOffline{"stateRelOutpBlock6_Menu_offline",
+                                                        kStateRelOutpBlock6Menu.label,
+                                                        kStateRelOutpBlock6MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kStateInpBlock6MenuEntries[] = {
     Variable("STATEINPASSIGN"), Variable("STATEINPACTIVELEVEL"), Variable("STATEINPMINPULSEWIDTH"),
@@ -241,9 +226,7 @@ inline constexpr std::string_view kStateInpBlock6MenuOfflineReadOnly[] = {"STATE
 inline constexpr auto kStateInpBlock6MenuOfflineEntries =
     WithReadOnly(kStateInpBlock6MenuEntries, kStateInpBlock6MenuOfflineReadOnly);
 inline constexpr MenuDef kStateInpBlock6MenuOffline{
-    "stateInpBlock6_Menu_offline",
-    "|en|STATUS INPUT|de|STATUSEINGANG|fr|ENTREE AUX.|it|INGRESSO STATO",
-    kStateInpBlock6MenuOfflineEntries};
+    "stateInpBlock6_Menu_offline", kStateInpBlock6Menu.label, kStateInpBlock6MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kCommBlock5MenuEntries[] = {
     Variable("tag"),
@@ -265,10 +248,8 @@ inline constexpr MenuEntryDef kCommBlock5MenuOfflineEntries[] = {
     Variable("COMMHARTMANUFACTID"),
     Variable("COMMHARTDEVICEID"),
 };
-inline constexpr MenuDef kCommBlock5MenuOffline{
-    "commBlock5_Menu_offline",
-    "|en|COMMUNICATION|de|KOMMUNIKATION|fr|COMMUNICATION|it|COMUNICAZIONE",
-    kCommBlock5MenuOfflineEntries};
+inline constexpr MenuDef kCommBlock5MenuOffline{"commBlock5_Menu_offline", kCommBlock5Menu.label,
+                                                kCommBlock5MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kProcParaBlock5MenuEntries[] = {
     Variable("PROCPARAASSIGNLOWFLOW"),   Variable("PROCPARALOWFLOWCUTONVAL"),
@@ -292,9 +273,7 @@ inline constexpr std::string_view kProcParaBlock5MenuOfflineReadOnly[] = {
 inline constexpr auto kProcParaBlock5MenuOfflineEntries =
     WithReadOnly(kProcParaBlock5MenuEntries, kProcParaBlock5MenuOfflineReadOnly);
 inline constexpr MenuDef kProcParaBlock5MenuOffline{
-    "procParaBlock5_Menu_offline",
-    "|en|PROCESSPARAMETER|de|PROZESSPARAMETER|fr|PARAM.PROCESS|it|PARAMET.PROCESSO",
-    kProcParaBlock5MenuOfflineEntries};
+    "procParaBlock5_Menu_offline", kProcParaBlock5Menu.label, kProcParaBlock5MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kSysParaBlock5MenuEntries[] = {
     Variable("SYSPARAINSTALLEDDIRECTION"), Variable("SYSPARAMEASURINGMODE"),
@@ -384,9 +363,7 @@ inline constexpr std::string_view kSensParaBlock5MenuOfflineReadOnly[] = {
 inline constexpr auto kSensParaBlock5MenuOfflineEntries =
     WithReadOnly(kSensParaBlock5MenuEntries, kSensParaBlock5MenuOfflineReadOnly);
 inline constexpr MenuDef kSensParaBlock5MenuOffline{
-    "sensParaBlock5_Menu_offline",
-    "|en|SENSOR DATA|de|AUFNEHMER-DATEN|fr|PARAM. CAPTEUR|it|DATI SENSORE",
-    kSensParaBlock5MenuOfflineEntries};
+    "sensParaBlock5_Menu_offline", kSensParaBlock5Menu.label, kSensParaBlock5MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kSupervisionBlock5MenuEntries[] = {
     Variable("SUPERVISIONPRESENTSYSCONDSTRING"),
@@ -415,10 +392,9 @@ inline constexpr std::string_view kSupervisionBlock5MenuOfflineReadOnly[] = {
     "SUPERVISIONOPERATIONHOURSSINCERESET"};
 inline constexpr auto kSupervisionBlock5MenuOfflineEntries =
     WithReadOnly(kSupervisionBlock5MenuEntries, kSupervisionBlock5MenuOfflineReadOnly);
-inline constexpr MenuDef kSupervisionBlock5MenuOffline{
-    "supervisionBlock5_Menu_offline",
-    "|en|SUPERVISION|de|ÜBERWACHUNG|fr|SUPERVISION|it|SUPERVISIONE",
-    kSupervisionBlock5MenuOfflineEntries};
+inline constexpr MenuDef kSupervisionBlock5MenuOffline{"supervisionBlock5_Menu_offline",
+                                                       kSupervisionBlock5Menu.label,
+                                                       kSupervisionBlock5MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kSupervisionBlock16MenuEntries[] = {
     Variable("SUPERVISIONSIMFAILSAFEMODE"),
@@ -432,10 +408,9 @@ inline constexpr MenuDef kSupervisionBlock16Menu{
 
 inline constexpr auto kSupervisionBlock16MenuOfflineEntries =
     AllReadOnly(kSupervisionBlock16MenuEntries);
-inline constexpr MenuDef kSupervisionBlock16MenuOffline{
-    "supervisionBlock16_Menu_offline",
-    "|en|SIMULAT. SYSTEM|de|SIMULAT. SYSTEM|fr|SIMULAT. SYSTEM|it|SIMULAT. SYSTEM",
-    kSupervisionBlock16MenuOfflineEntries};
+inline constexpr MenuDef kSupervisionBlock16MenuOffline{"supervisionBlock16_Menu_offline",
+                                                        kSupervisionBlock16Menu.label,
+                                                        kSupervisionBlock16MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kVersionInfoBlock5MenuEntries[] = {
     Variable("VERSIONINFODEVICENAME"),   Variable("VERSIONINFODEVICEFAMILY"),
@@ -453,10 +428,9 @@ inline constexpr std::string_view kVersionInfoBlock5MenuOFFLINEReadOnly[] = {
     "VERSIONINFOSENSHWID", "VERSIONINFOSENSPRODID"};
 inline constexpr auto kVersionInfoBlock5MenuOFFLINEEntries =
     WithReadOnly(kVersionInfoBlock5MenuEntries, kVersionInfoBlock5MenuOFFLINEReadOnly);
-inline constexpr MenuDef kVersionInfoBlock5MenuOFFLINE{
-    "versionInfoBlock5_Menu_OFFLINE",
-    "|en|SENSOR VERSION|de|SENSOR VERSION|fr|SENSOR VERSION|it|SENSOR VERSION",
-    kVersionInfoBlock5MenuOFFLINEEntries};
+inline constexpr MenuDef kVersionInfoBlock5MenuOFFLINE{"versionInfoBlock5_Menu_OFFLINE",
+                                                       kVersionInfoBlock5Menu.label,
+                                                       kVersionInfoBlock5MenuOFFLINEEntries};
 
 inline constexpr MenuEntryDef kVersionInfoBlock17MenuEntries[] = {
     Variable("VERSIONINFODEVICESW"),          Variable("VERSIONINFOAMPHWREV"),
@@ -501,9 +475,7 @@ inline constexpr MenuDef kServiceBlock5Menu{
 
 inline constexpr auto kServiceBlock5MenuOfflineEntries = AllReadOnly(kServiceBlock5MenuEntries);
 inline constexpr MenuDef kServiceBlock5MenuOffline{
-    "serviceBlock5_Menu_offline",
-    "|en|SERVICE&ANALYSIS|de|SERVICE&ANALYSE|fr|MAINTENANCE|it|SERVICE/ANALISI",
-    kServiceBlock5MenuOfflineEntries};
+    "serviceBlock5_Menu_offline", kServiceBlock5Menu.label, kServiceBlock5MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kAmpParaBlock5MenuEntries[] = {
     Variable("AMPCORIOLISPARADSPMODETOT"),      Variable("AMPCORIOLISPARADSPMODE"),
@@ -560,5 +532,29 @@ inline constexpr MenuDef kCyctrantpIssMenu{"cyctrantp_iss_Menu", std::nullopt,
 inline constexpr auto kCyctrantpEssMenuEntries = Variables(service::kSecondChannelSwitchNames);
 inline constexpr MenuDef kCyctrantpEssMenu{"cyctrantp_ess_Menu", std::nullopt,
                                            kCyctrantpEssMenuEntries};
+
+/// The block menus that have an offline twin, each with its twin.
+struct OfflineTwin {
+  std::string_view online, offline;
+};
+inline constexpr OfflineTwin kOfflineTwins[] = {
+    {kHmiBlock5Menu.name, kHmiBlock5MenuOffline.name},
+    {kHmiBlock10Menu.name, kHmiBlock10MenuOffline.name},
+    {kTotBlock5Menu.name, kTotBlock5MenuOffline.name},
+    {kTotBlock51Menu.name, kTotBlock51MenuOffline.name},
+    {kTotBlock52Menu.name, kTotBlock52MenuOffline.name},
+    {kCurrOutpBlock7Menu.name, kCurrOutpBlock7MenuOffline.name},
+    {kCurrOutpBlock72Menu.name, kCurrOutpBlock72MenuOffline.name},
+    {kPulseFreqOutpBlock7Menu.name, kPulseFreqOutpBlock7MenuOffline.name},
+    {kStateRelOutpBlock6Menu.name, kStateRelOutpBlock6MenuOffline.name},
+    {kStateInpBlock6Menu.name, kStateInpBlock6MenuOffline.name},
+    {kCommBlock5Menu.name, kCommBlock5MenuOffline.name},
+    {kProcParaBlock5Menu.name, kProcParaBlock5MenuOffline.name},
+    {kSensParaBlock5Menu.name, kSensParaBlock5MenuOffline.name},
+    {kSupervisionBlock5Menu.name, kSupervisionBlock5MenuOffline.name},
+    {kSupervisionBlock16Menu.name, kSupervisionBlock16MenuOffline.name},
+    {kVersionInfoBlock5Menu.name, kVersionInfoBlock5MenuOFFLINE.name},
+    {kServiceBlock5Menu.name, kServiceBlock5MenuOffline.name},
+};
 
 }  // namespace cv80

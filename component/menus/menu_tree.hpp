@@ -3,6 +3,10 @@
 // diagnosis, locking and connection settings.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
+#include "menus/block_menus.hpp"
 #include "menus/model/definition.hpp"
 
 namespace cv80 {
@@ -99,33 +103,26 @@ inline constexpr MenuDef kMainMenuCorvane80Menu{
     "MainMenuCorvane80_Menu", "|en|GROUP SELECT.|de|GRUPPENWAHL|fr|FONCTIONS|it|SELEZ. GRUPPO",
     kMainMenuCorvane80MenuEntries};
 
-inline constexpr MenuEntryDef kMainMenuCorvane80MenuOfflineEntries[] = {
-    Submenu("measVarBlock5_Menu"),
-    Submenu("sysUnitBlock5_Menu"),
-    Submenu("hmiBlock5_Menu_offline"),
-    Submenu("hmiBlock10_Menu_offline"),
-    Submenu("totBlock5_Menu_offline"),
-    Submenu("totBlock51_Menu_offline"),
-    Submenu("totBlock52_Menu_offline", mc::kTotalizerAssigned),
-    Submenu("currOutpBlock7_Menu_offline"),
-    Submenu("currOutpBlock72_Menu_offline", mc::kSecondCurrentOutputFitted),
-    Submenu("pulseFreqOutpBlock7_Menu_offline", mc::kPulseFrequencyOutputFitted),
-    Submenu("stateRelOutpBlock6_Menu_offline", mc::kStatusOutputFitted),
-    Submenu("stateInpBlock6_Menu_offline", mc::kStatusInputFitted),
-    Submenu("commBlock5_Menu_offline"),
-    Submenu("procParaBlock5_Menu_offline"),
-    Submenu("sysParaBlock5_Menu"),
-    Submenu("sensParaBlock5_Menu_offline"),
-    Submenu("supervisionBlock5_Menu_offline"),
-    Submenu("supervisionBlock16_Menu_offline"),
-    Submenu("versionInfoBlock5_Menu_OFFLINE"),
-    Submenu("versionInfoBlock17_Menu"),
-    Submenu("serviceBlock5_Menu_offline", mc::kServiceAccessOpen),
-};
-inline constexpr MenuDef kMainMenuCorvane80MenuOffline{
-    "MainMenuCorvane80_Menu_offline",
-    "|en|GROUP SELECT.|de|GRUPPENWAHL|fr|FONCTIONS|it|SELEZ. GRUPPO",
-    kMainMenuCorvane80MenuOfflineEntries};
+/// The entries as the offline root shows them: every submenu that has an offline twin gives way
+/// to the twin.
+template <std::size_t N>
+consteval std::array<MenuEntryDef, N> OfflineEntries(const MenuEntryDef (&entries)[N]) {
+  std::array<MenuEntryDef, N> out{};
+  for (std::size_t i = 0; i < N; ++i) {
+    out[i] = entries[i];
+    if (out[i].kind != ddc::kMenuKind) continue;
+    for (const OfflineTwin& twin : kOfflineTwins) {
+      if (twin.online == out[i].name) out[i].name = twin.offline;
+    }
+  }
+  return out;
+}
+
+inline constexpr auto kMainMenuCorvane80MenuOfflineEntries =
+    OfflineEntries(kMainMenuCorvane80MenuEntries);
+inline constexpr MenuDef kMainMenuCorvane80MenuOffline{"MainMenuCorvane80_Menu_offline",
+                                                       kMainMenuCorvane80Menu.label,
+                                                       kMainMenuCorvane80MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kFlowRootHartEntries[] = {
     Variable("polling_address"),        Shown("request_preambles"),
