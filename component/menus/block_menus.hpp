@@ -6,6 +6,7 @@
 #include "menus/model/definition.hpp"
 #include "variables/measured_values.hpp"
 #include "variables/service.hpp"
+#include "variables/totalizer.hpp"
 
 namespace cv80 {
 
@@ -69,35 +70,40 @@ inline constexpr auto kHmiBlock10MenuOfflineEntries =
 inline constexpr MenuDef kHmiBlock10MenuOffline{"hmiBlock10_Menu_offline", kHmiBlock10Menu.label,
                                                 kHmiBlock10MenuOfflineEntries};
 
-inline constexpr MenuEntryDef kTotBlock5MenuEntries[] = {
-    Variable("TOTASSIGN1"),     Member("TOTSUM", "SUM1"),       Variable("TOTOVERFLOW1"),
-    Variable("TOTSUMTOT1"),     Variable("TOTUNITMASS1"),       Variable("TOTUNITVOL1"),
-    Variable("TOTUNITSTDVOL1"), Variable("TOTMODE1"),           Variable("TOTRST1_LOCAL"),
-    Variable("TOTSUMINVENT1"),  Variable("TOTOVERFLOWINVENT1"), Variable("TOTSUMINVENTTOT1"),
-};
+/// A totalizer's menu: its settings and counts, the sum shown as the member of the collection of
+/// sums.
+constexpr std::array<MenuEntryDef, 12> TotalizerEntries(const totalizer::Totalizer& t,
+                                                        std::string_view sum_member) {
+  const auto& n = t.names;
+  return {{Variable(n.assign), Member("TOTSUM", sum_member), Variable(n.overflow),
+           Variable(n.sum_total), Variable(n.unit_mass), Variable(n.unit_volume),
+           Variable(n.unit_corrected_volume), Variable(n.mode), Variable(n.reset_choice),
+           Variable(n.inventory), Variable(n.inventory_overflow), Variable(n.inventory_total)}};
+}
+/// Offline, a totalizer's reset and inventory are read-only.
+constexpr std::array<std::string_view, 3> TotalizerOfflineReadOnly(const totalizer::Totalizer& t) {
+  return {t.names.reset_choice, t.names.inventory, t.names.inventory_overflow};
+}
+
+inline constexpr auto kTotBlock5MenuEntries = TotalizerEntries(totalizer::kTotalizer1, "SUM1");
 inline constexpr MenuDef kTotBlock5Menu{
     "totBlock5_Menu", "|en|TOTALIZER 1|de|SUMMENZÄHLER 1|fr|TOTALISATEUR 1|it|TOTALIZZATORE 1",
     kTotBlock5MenuEntries};
 
-inline constexpr std::string_view kTotBlock5MenuOfflineReadOnly[] = {
-    "TOTRST1_LOCAL", "TOTSUMINVENT1", "TOTOVERFLOWINVENT1"};
+inline constexpr auto kTotBlock5MenuOfflineReadOnly =
+    TotalizerOfflineReadOnly(totalizer::kTotalizer1);
 inline constexpr auto kTotBlock5MenuOfflineEntries =
     WithReadOnly(kTotBlock5MenuEntries, kTotBlock5MenuOfflineReadOnly);
 inline constexpr MenuDef kTotBlock5MenuOffline{"totBlock5_Menu_offline", kTotBlock5Menu.label,
                                                kTotBlock5MenuOfflineEntries};
 
-inline constexpr MenuEntryDef kTotBlock51MenuEntries[] = {
-    Variable("TOTASSIGN2"),     Member("TOTSUM", "SUM2"),       Variable("TOTOVERFLOW2"),
-    Variable("TOTSUMTOT2"),     Variable("TOTUNITMASS2"),       Variable("TOTUNITVOL2"),
-    Variable("TOTUNITSTDVOL2"), Variable("TOTMODE2"),           Variable("TOTRST2_LOCAL"),
-    Variable("TOTSUMINVENT2"),  Variable("TOTOVERFLOWINVENT2"), Variable("TOTSUMINVENTTOT2"),
-};
+inline constexpr auto kTotBlock51MenuEntries = TotalizerEntries(totalizer::kTotalizer2, "SUM2");
 inline constexpr MenuDef kTotBlock51Menu{
     "totBlock51_Menu", "|en|TOTALIZER 2|de|SUMMENZÄHLER 2|fr|TOTALISATEUR 2|it|TOTALIZZATORE 2",
     kTotBlock51MenuEntries};
 
-inline constexpr std::string_view kTotBlock51MenuOfflineReadOnly[] = {
-    "TOTRST2_LOCAL", "TOTSUMINVENT2", "TOTOVERFLOWINVENT2"};
+inline constexpr auto kTotBlock51MenuOfflineReadOnly =
+    TotalizerOfflineReadOnly(totalizer::kTotalizer2);
 inline constexpr auto kTotBlock51MenuOfflineEntries =
     WithReadOnly(kTotBlock51MenuEntries, kTotBlock51MenuOfflineReadOnly);
 inline constexpr MenuDef kTotBlock51MenuOffline{"totBlock51_Menu_offline", kTotBlock51Menu.label,

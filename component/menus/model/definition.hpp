@@ -99,11 +99,11 @@ constexpr MenuEntryDef ReadOnly(std::string_view variable) {
 
 /// An offline twin: the online menu's entries, with READ_ONLY on the named variables. A name
 /// that is no entry of the menu stops the build.
-template <std::size_t N, std::size_t M>
-constexpr std::array<MenuEntryDef, N> WithReadOnly(const MenuEntryDef (&entries)[N],
-                                                   const std::string_view (&names)[M]) {
-  std::array<MenuEntryDef, N> twin{};
-  for (std::size_t i = 0; i < N; ++i) twin[i] = entries[i];
+template <class Entries>
+constexpr std::array<MenuEntryDef, kRowsIn<Entries>> WithReadOnly(
+    const Entries& entries, std::span<const std::string_view> names) {
+  std::array<MenuEntryDef, kRowsIn<Entries>> twin{};
+  for (std::size_t i = 0; i < twin.size(); ++i) twin[i] = entries[i];
   for (std::string_view name : names) {
     bool found = false;
     for (MenuEntryDef& entry : twin) {
