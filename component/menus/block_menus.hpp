@@ -4,6 +4,7 @@
 #pragma once
 
 #include "menus/model/definition.hpp"
+#include "variables/current_output.hpp"
 #include "variables/measured_values.hpp"
 #include "variables/service.hpp"
 #include "variables/totalizer.hpp"
@@ -124,41 +125,42 @@ inline constexpr auto kTotBlock52MenuOfflineEntries =
 inline constexpr MenuDef kTotBlock52MenuOffline{"totBlock52_Menu_offline", kTotBlock52Menu.label,
                                                 kTotBlock52MenuOfflineEntries};
 
-inline constexpr MenuEntryDef kCurrOutpBlock7MenuEntries[] = {
-    Variable("CURROUTPASSIGN"),          Variable("CURROUTPSPAN"),
-    Variable("CURROUTPASSIGNEDVAL04MA"), Variable("CURROUTPASSIGNEDVAL20MA"),
-    Variable("CURROUTPTIMECONST"),       Variable("CURROUTPFAILSAFEMODE"),
-    Variable("CURROUTPNOMINALCURR"),     Variable("CURROUTPSIMMODE"),
-    Variable("CURROUTPSIMVAL"),          Variable("CURROUTPADJSEL"),
-    Variable("CURROUTPADJVAL"),          Variable("CURROUTPMEASURINGMODE"),
-};
+/// A current output's menu, in the order the device's display shows the block.
+constexpr std::array<MenuEntryDef, 12> CurrentOutputEntries(const current_output::Output& o) {
+  const auto& n = o.names;
+  return {{Variable(n.assign), Variable(n.span), Variable(n.value_4ma), Variable(n.value_20ma),
+           Variable(n.time_constant), Variable(n.failsafe_mode), Variable(n.nominal_current),
+           Variable(n.simulation_mode), Variable(n.simulated_value), Variable(n.adjust_select),
+           Variable(n.adjust_value), Variable(n.measuring_mode)}};
+}
+/// Offline, a current output's simulation and adjustment are read-only.
+constexpr std::array<std::string_view, 4> CurrentOutputOfflineReadOnly(
+    const current_output::Output& o) {
+  return {o.names.simulation_mode, o.names.simulated_value, o.names.adjust_select,
+          o.names.adjust_value};
+}
+
+inline constexpr auto kCurrOutpBlock7MenuEntries = CurrentOutputEntries(current_output::kOutput1);
 inline constexpr MenuDef kCurrOutpBlock7Menu{
     "currOutpBlock7_Menu",
     "|en|CURRENT OUTPUT 1|de|STROMAUSGANG 1|fr|SORTIE COURANT 1|it|USCITA CORRENTE 1",
     kCurrOutpBlock7MenuEntries};
 
-inline constexpr std::string_view kCurrOutpBlock7MenuOfflineReadOnly[] = {
-    "CURROUTPSIMMODE", "CURROUTPSIMVAL", "CURROUTPADJSEL", "CURROUTPADJVAL"};
+inline constexpr auto kCurrOutpBlock7MenuOfflineReadOnly =
+    CurrentOutputOfflineReadOnly(current_output::kOutput1);
 inline constexpr auto kCurrOutpBlock7MenuOfflineEntries =
     WithReadOnly(kCurrOutpBlock7MenuEntries, kCurrOutpBlock7MenuOfflineReadOnly);
 inline constexpr MenuDef kCurrOutpBlock7MenuOffline{
     "currOutpBlock7_Menu_offline", kCurrOutpBlock7Menu.label, kCurrOutpBlock7MenuOfflineEntries};
 
-inline constexpr MenuEntryDef kCurrOutpBlock72MenuEntries[] = {
-    Variable("CURROUTPASSIGN2"),          Variable("CURROUTPSPAN2"),
-    Variable("CURROUTPASSIGNEDVAL04MA2"), Variable("CURROUTPASSIGNEDVAL20MA2"),
-    Variable("CURROUTPTIMECONST2"),       Variable("CURROUTPFAILSAFEMODE2"),
-    Variable("CURROUTPNOMINALCURR2"),     Variable("CURROUTPSIMMODE2"),
-    Variable("CURROUTPSIMVAL2"),          Variable("CURROUTPADJSEL2"),
-    Variable("CURROUTPADJVAL2"),          Variable("CURROUTPMEASURINGMODE2"),
-};
+inline constexpr auto kCurrOutpBlock72MenuEntries = CurrentOutputEntries(current_output::kOutput2);
 inline constexpr MenuDef kCurrOutpBlock72Menu{
     "currOutpBlock72_Menu",
     "|en|CURRENT OUTPUT 2|de|STROMAUSGANG 2|fr|SORTIE COURANT 2|it|USCITA CORRENTE 2",
     kCurrOutpBlock72MenuEntries};
 
-inline constexpr std::string_view kCurrOutpBlock72MenuOfflineReadOnly[] = {
-    "CURROUTPSIMMODE2", "CURROUTPSIMVAL2", "CURROUTPADJSEL2", "CURROUTPADJVAL2"};
+inline constexpr auto kCurrOutpBlock72MenuOfflineReadOnly =
+    CurrentOutputOfflineReadOnly(current_output::kOutput2);
 inline constexpr auto kCurrOutpBlock72MenuOfflineEntries =
     WithReadOnly(kCurrOutpBlock72MenuEntries, kCurrOutpBlock72MenuOfflineReadOnly);
 inline constexpr MenuDef kCurrOutpBlock72MenuOffline{
