@@ -208,23 +208,18 @@ inline constexpr MenuEntryDef kMenuSimulationEntries[] = {
 };
 inline constexpr MenuDef kMenuSimulation{"menu_Simulation", "Simulation", kMenuSimulationEntries};
 
-inline constexpr MenuEntryDef kMenuSimulationOutputCH1Entries[] = {
-    Variable("CURROUTPSIMMODE"),
-    Variable("CURROUTPSIMVAL"),
-};
-inline constexpr MenuDef kMenuSimulationOutputCH1{
-    "menu_Simulation_Output_CH_1",
-    "|en|CURRENT OUTPUT 1|de|STROMAUSGANG 1|fr|SORTIE COURANT 1|it|USCITA CORRENTE 1",
-    kMenuSimulationOutputCH1Entries};
+/// A current output's simulation, under the output's own label.
+constexpr std::array<MenuEntryDef, 2> SimulationEntries(const current_output::Output& o) {
+  return {{Variable(o.names.simulation_mode), Variable(o.names.simulated_value)}};
+}
 
-inline constexpr MenuEntryDef kMenuSimulationOutputCH2Entries[] = {
-    Variable("CURROUTPSIMMODE2"),
-    Variable("CURROUTPSIMVAL2"),
-};
+inline constexpr auto kMenuSimulationOutputCH1Entries = SimulationEntries(current_output::kOutput1);
+inline constexpr MenuDef kMenuSimulationOutputCH1{
+    "menu_Simulation_Output_CH_1", kCurrOutpBlock7Menu.label, kMenuSimulationOutputCH1Entries};
+
+inline constexpr auto kMenuSimulationOutputCH2Entries = SimulationEntries(current_output::kOutput2);
 inline constexpr MenuDef kMenuSimulationOutputCH2{
-    "menu_Simulation_Output_CH_2",
-    "|en|CURRENT OUTPUT 2|de|STROMAUSGANG 2|fr|SORTIE COURANT 2|it|USCITA CORRENTE 2",
-    kMenuSimulationOutputCH2Entries};
+    "menu_Simulation_Output_CH_2", kCurrOutpBlock72Menu.label, kMenuSimulationOutputCH2Entries};
 
 inline constexpr MenuEntryDef kDDCConnectionMenuEntries[] = {
     Member("DTMData", "TAG"),
