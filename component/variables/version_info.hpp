@@ -23,29 +23,24 @@ constexpr auto HoldsSubModule(Var slot) {
 }
 
 inline constexpr Rule kSubModule1 = [](const Reader& r) { return r(kIoBoardType == 11); };
-inline constexpr Rule kSubModule2 = [](const Reader& r) {
-  return r(HoldsSubModule(HW2) && kIoBoardType == 11);
-};
-inline constexpr Rule kSubModule3 = [](const Reader& r) {
-  return r(HoldsSubModule(HW3) && kIoBoardType == 11);
-};
-inline constexpr Rule kSubModule4 = [](const Reader& r) {
-  return r(HoldsSubModule(HW4) && kIoBoardType == 11);
-};
+/// Slots 2 to 4 carry a sub-module while the module in the slot has one.
+template <const Var& kSlot>
+inline constexpr Rule kSubModuleIn =
+    [](const Reader& r) { return r(HoldsSubModule(kSlot) && kIoBoardType == 11); };
+inline constexpr Rule kSubModule2 = kSubModuleIn<HW2>;
+inline constexpr Rule kSubModule3 = kSubModuleIn<HW3>;
+inline constexpr Rule kSubModule4 = kSubModuleIn<HW4>;
 // The sub-modules' identification is for service access alone; administrator access does not
 // include it, unlike the board's own identification.
 inline constexpr Rule kSubModule1Identity = [](const Reader& r) {
   return r(kIoBoardType == 11 && L == 2);
 };
-inline constexpr Rule kSubModule2Identity = [](const Reader& r) {
-  return r(HoldsSubModule(HW2) && kIoBoardType == 11 && L == 2);
-};
-inline constexpr Rule kSubModule3Identity = [](const Reader& r) {
-  return r(HoldsSubModule(HW3) && kIoBoardType == 11 && L == 2);
-};
-inline constexpr Rule kSubModule4Identity = [](const Reader& r) {
-  return r(HoldsSubModule(HW4) && kIoBoardType == 11 && L == 2);
-};
+template <const Var& kSlot>
+inline constexpr Rule kSubModuleIdentityIn =
+    [](const Reader& r) { return r(HoldsSubModule(kSlot) && kIoBoardType == 11 && L == 2); };
+inline constexpr Rule kSubModule2Identity = kSubModuleIdentityIn<HW2>;
+inline constexpr Rule kSubModule3Identity = kSubModuleIdentityIn<HW3>;
+inline constexpr Rule kSubModule4Identity = kSubModuleIdentityIn<HW4>;
 
 inline constexpr EnumDef kLanguageGroups[] = {
     {0, "|en|UNKNOWN"},
