@@ -15,14 +15,16 @@ namespace cv80 {
 namespace {
 
 // Any address inside this module identifies it to the runtime's count of live objects.
-const void* ModuleAnchor() { return ResourceTableBytes().data(); }
+const void* ModuleAnchor() {
+  return ResourceTableBytes().data();
+}
 
 template <class Class, class Interface>
 Ref<ddc::Object> MakeObject(std::string_view iid) {
   if (iid != Interface::kIID) return nullptr;
   // The deleter holds the module lock, so the objects themselves stay free of data members.
-  std::shared_ptr<Interface> object(new Class, [lock = ddc::ModuleLock(ModuleAnchor())](
-                                                   Interface* p) { delete p; });
+  std::shared_ptr<Interface> object(
+      new Class, [lock = ddc::ModuleLock(ModuleAnchor())](Interface* p) { delete p; });
   return Ref<ddc::Object>(std::move(object));
 }
 
@@ -54,6 +56,20 @@ Ref<ddc::Object> MakeFactory() {
 
 constexpr std::array<Ref<ddc::Object> (*)(), 2> kFactories = {&MakeFactory<0>, &MakeFactory<1>};
 
+/// Runs an entry point's work. No exception may cross the module's boundary: one becomes the
+/// failure code, its text the caller's error information.
+template <class Work>
+ddc::HResult Guarded(ddc::HResult failure, Work&& work) noexcept {
+  try {
+    return work();
+  } catch (const std::exception& e) {
+    ddc::SetErrorInfo(e.what());
+    return failure;
+  } catch (...) {
+    return failure;
+  }
+}
+
 std::vector<ddc::ClassRegistration> Registrations() {
   const std::string module = ddc::ModulePathOf(ModuleAnchor()).string();
   std::vector<ddc::ClassRegistration> out;
@@ -75,7 +91,7 @@ DDC_MODULE_EXPORT ddc::HResult DllGetClassObject(const char* cls, const char* ii
                                                  ddc::ObjectSlot* out) noexcept {
   using namespace cv80;
   if (cls == nullptr || iid == nullptr || out == nullptr) return ddc::kPointer;
-  try {
+  return Guarded(ddc::kUnexpected, [&]() -> ddc::HResult {
     const std::string_view wanted(cls);
     for (std::size_t i = 0; i < kClasses.size(); ++i) {
       if (wanted != kClasses[i].clsid && wanted != kClasses[i].progid) continue;
@@ -84,12 +100,7 @@ DDC_MODULE_EXPORT ddc::HResult DllGetClassObject(const char* cls, const char* ii
       return ddc::kOk;
     }
     return ddc::kClassNotAvailable;
-  } catch (const std::exception& e) {
-    ddc::SetErrorInfo(e.what());
-    return ddc::kUnexpected;
-  } catch (...) {
-    return ddc::kUnexpected;
-  }
+  });
 }
 
 DDC_MODULE_EXPORT ddc::HResult DllCanUnloadNow() noexcept {
@@ -98,32 +109,22 @@ DDC_MODULE_EXPORT ddc::HResult DllCanUnloadNow() noexcept {
 
 DDC_MODULE_EXPORT ddc::HResult DllRegisterServer() noexcept {
   using namespace cv80;
-  try {
-    ddc::ComponentRegistry().Register(
-        Registrations(), {{.id = std::string(kTypeLibId),
-                           .name = std::string(kTypeLibName),
-                           .version = std::string(kTypeLibVersion),
-                           .module = ddc::ModulePathOf(ModuleAnchor()).string()}});
+  return Guarded(ddc::kSelfRegClass, [&]() -> ddc::HResult {
+    ddc::ComponentRegistry().Register(Registrations(),
+                                      {{.id = std::string(kTypeLibId),
+                                        .name = std::string(kTypeLibName),
+                                        .version = std::string(kTypeLibVersion),
+                                        .module = ddc::ModulePathOf(ModuleAnchor()).string()}});
     return ddc::kOk;
-  } catch (const std::exception& e) {
-    ddc::SetErrorInfo(e.what());
-    return ddc::kSelfRegClass;
-  } catch (...) {
-    return ddc::kSelfRegClass;
-  }
+  });
 }
 
 DDC_MODULE_EXPORT ddc::HResult DllUnregisterServer() noexcept {
   using namespace cv80;
-  try {
+  return Guarded(ddc::kSelfRegClass, [&]() -> ddc::HResult {
     std::vector<std::string> clsids;
     for (const CreatableClass& c : kClasses) clsids.emplace_back(c.clsid);
     ddc::ComponentRegistry().Unregister(clsids, {std::string(kTypeLibId)});
     return ddc::kOk;
-  } catch (const std::exception& e) {
-    ddc::SetErrorInfo(e.what());
-    return ddc::kSelfRegClass;
-  } catch (...) {
-    return ddc::kSelfRegClass;
-  }
+  });
 }

@@ -2,6 +2,9 @@
 // the other families look variables up in.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "frame/name_index.hpp"
 #include "frame/rows.hpp"
 #include "variables/amplifier.hpp"
@@ -38,5 +41,13 @@ inline constexpr auto kVariableRows =
              kCurrentOutputVariables, kAppendedVariables);
 static_assert(kVariableRows.size() == 453);
 inline constexpr NameIndex kVariableIndex(kVariableRows);
+
+/// The parameter number under which the device keeps a variable, as its row gives it; a name that
+/// is no device parameter stops the build.
+consteval std::int16_t ParameterNumber(std::string_view name) {
+  const auto at = kVariableIndex.Find(name);
+  if (!at || kVariableRows[*at].element.array.empty()) throw "no device parameter of this name";
+  return static_cast<std::int16_t>(kVariableRows[*at].element.index);
+}
 
 }  // namespace cv80

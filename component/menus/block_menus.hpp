@@ -4,6 +4,10 @@
 #pragma once
 
 #include "menus/model/definition.hpp"
+#include "variables/current_output.hpp"
+#include "variables/measured_values.hpp"
+#include "variables/service.hpp"
+#include "variables/totalizer.hpp"
 
 namespace cv80 {
 
@@ -41,9 +45,8 @@ inline constexpr MenuDef kHmiBlock5Menu{"hmiBlock5_Menu",
 inline constexpr std::string_view kHmiBlock5MenuOfflineReadOnly[] = {"HMIPRIVATECODE"};
 inline constexpr auto kHmiBlock5MenuOfflineEntries =
     WithReadOnly(kHmiBlock5MenuEntries, kHmiBlock5MenuOfflineReadOnly);
-inline constexpr MenuDef kHmiBlock5MenuOffline{
-    "hmiBlock5_Menu_offline", "|en|OPERATION|de|BETRIEB|fr|FONCTIONNEMENT|it|OPERAZIONE",
-    kHmiBlock5MenuOfflineEntries};
+inline constexpr MenuDef kHmiBlock5MenuOffline{"hmiBlock5_Menu_offline", kHmiBlock5Menu.label,
+                                               kHmiBlock5MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kHmiBlock10MenuEntries[] = {
     Variable("HMIASSIGNLINE"),
@@ -65,48 +68,47 @@ inline constexpr MenuDef kHmiBlock10Menu{
 inline constexpr std::string_view kHmiBlock10MenuOfflineReadOnly[] = {"HMITST_LOCAL"};
 inline constexpr auto kHmiBlock10MenuOfflineEntries =
     WithReadOnly(kHmiBlock10MenuEntries, kHmiBlock10MenuOfflineReadOnly);
-inline constexpr MenuDef kHmiBlock10MenuOffline{
-    "hmiBlock10_Menu_offline",
-    "|en|USER INTERFACE|de|ANZEIGE|fr|INTERFACE UTILI.|it|INTERFACC.UTENTE",
-    kHmiBlock10MenuOfflineEntries};
+inline constexpr MenuDef kHmiBlock10MenuOffline{"hmiBlock10_Menu_offline", kHmiBlock10Menu.label,
+                                                kHmiBlock10MenuOfflineEntries};
 
-inline constexpr MenuEntryDef kTotBlock5MenuEntries[] = {
-    Variable("TOTASSIGN1"),     Member("TOTSUM", "SUM1"),       Variable("TOTOVERFLOW1"),
-    Variable("TOTSUMTOT1"),     Variable("TOTUNITMASS1"),       Variable("TOTUNITVOL1"),
-    Variable("TOTUNITSTDVOL1"), Variable("TOTMODE1"),           Variable("TOTRST1_LOCAL"),
-    Variable("TOTSUMINVENT1"),  Variable("TOTOVERFLOWINVENT1"), Variable("TOTSUMINVENTTOT1"),
-};
+/// A totalizer's menu: its settings and counts, the sum shown as the member of the collection of
+/// sums.
+constexpr std::array<MenuEntryDef, 12> TotalizerEntries(const totalizer::Totalizer& t,
+                                                        std::string_view sum_member) {
+  const auto& n = t.names;
+  return {{Variable(n.assign), Member("TOTSUM", sum_member), Variable(n.overflow),
+           Variable(n.sum_total), Variable(n.unit_mass), Variable(n.unit_volume),
+           Variable(n.unit_corrected_volume), Variable(n.mode), Variable(n.reset_choice),
+           Variable(n.inventory), Variable(n.inventory_overflow), Variable(n.inventory_total)}};
+}
+/// Offline, a totalizer's reset and inventory are read-only.
+constexpr std::array<std::string_view, 3> TotalizerOfflineReadOnly(const totalizer::Totalizer& t) {
+  return {t.names.reset_choice, t.names.inventory, t.names.inventory_overflow};
+}
+
+inline constexpr auto kTotBlock5MenuEntries = TotalizerEntries(totalizer::kTotalizer1, "SUM1");
 inline constexpr MenuDef kTotBlock5Menu{
     "totBlock5_Menu", "|en|TOTALIZER 1|de|SUMMENZÄHLER 1|fr|TOTALISATEUR 1|it|TOTALIZZATORE 1",
     kTotBlock5MenuEntries};
 
-inline constexpr std::string_view kTotBlock5MenuOfflineReadOnly[] = {
-    "TOTRST1_LOCAL", "TOTSUMINVENT1", "TOTOVERFLOWINVENT1"};
+inline constexpr auto kTotBlock5MenuOfflineReadOnly =
+    TotalizerOfflineReadOnly(totalizer::kTotalizer1);
 inline constexpr auto kTotBlock5MenuOfflineEntries =
     WithReadOnly(kTotBlock5MenuEntries, kTotBlock5MenuOfflineReadOnly);
-inline constexpr MenuDef kTotBlock5MenuOffline{
-    "totBlock5_Menu_offline",
-    "|en|TOTALIZER 1|de|SUMMENZÄHLER 1|fr|TOTALISATEUR 1|it|TOTALIZZATORE 1",
-    kTotBlock5MenuOfflineEntries};
+inline constexpr MenuDef kTotBlock5MenuOffline{"totBlock5_Menu_offline", kTotBlock5Menu.label,
+                                               kTotBlock5MenuOfflineEntries};
 
-inline constexpr MenuEntryDef kTotBlock51MenuEntries[] = {
-    Variable("TOTASSIGN2"),     Member("TOTSUM", "SUM2"),       Variable("TOTOVERFLOW2"),
-    Variable("TOTSUMTOT2"),     Variable("TOTUNITMASS2"),       Variable("TOTUNITVOL2"),
-    Variable("TOTUNITSTDVOL2"), Variable("TOTMODE2"),           Variable("TOTRST2_LOCAL"),
-    Variable("TOTSUMINVENT2"),  Variable("TOTOVERFLOWINVENT2"), Variable("TOTSUMINVENTTOT2"),
-};
+inline constexpr auto kTotBlock51MenuEntries = TotalizerEntries(totalizer::kTotalizer2, "SUM2");
 inline constexpr MenuDef kTotBlock51Menu{
     "totBlock51_Menu", "|en|TOTALIZER 2|de|SUMMENZÄHLER 2|fr|TOTALISATEUR 2|it|TOTALIZZATORE 2",
     kTotBlock51MenuEntries};
 
-inline constexpr std::string_view kTotBlock51MenuOfflineReadOnly[] = {
-    "TOTRST2_LOCAL", "TOTSUMINVENT2", "TOTOVERFLOWINVENT2"};
+inline constexpr auto kTotBlock51MenuOfflineReadOnly =
+    TotalizerOfflineReadOnly(totalizer::kTotalizer2);
 inline constexpr auto kTotBlock51MenuOfflineEntries =
     WithReadOnly(kTotBlock51MenuEntries, kTotBlock51MenuOfflineReadOnly);
-inline constexpr MenuDef kTotBlock51MenuOffline{
-    "totBlock51_Menu_offline",
-    "|en|TOTALIZER 2|de|SUMMENZÄHLER 2|fr|TOTALISATEUR 2|it|TOTALIZZATORE 2",
-    kTotBlock51MenuOfflineEntries};
+inline constexpr MenuDef kTotBlock51MenuOffline{"totBlock51_Menu_offline", kTotBlock51Menu.label,
+                                                kTotBlock51MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kTotBlock52MenuEntries[] = {
     Variable("TOTALLRST_LOCAL"),
@@ -120,54 +122,49 @@ inline constexpr MenuDef kTotBlock52Menu{
 inline constexpr std::string_view kTotBlock52MenuOfflineReadOnly[] = {"TOTALLRST_LOCAL"};
 inline constexpr auto kTotBlock52MenuOfflineEntries =
     WithReadOnly(kTotBlock52MenuEntries, kTotBlock52MenuOfflineReadOnly);
-inline constexpr MenuDef kTotBlock52MenuOffline{
-    "totBlock52_Menu_offline",
-    "|en|HANDLING TOTAL.|de|ZÄHLERVERWALTUNG|fr|FONCTIO. TOTAL.|it|IMPOSTAZ. TOTAL.",
-    kTotBlock52MenuOfflineEntries};
+inline constexpr MenuDef kTotBlock52MenuOffline{"totBlock52_Menu_offline", kTotBlock52Menu.label,
+                                                kTotBlock52MenuOfflineEntries};
 
-inline constexpr MenuEntryDef kCurrOutpBlock7MenuEntries[] = {
-    Variable("CURROUTPASSIGN"),          Variable("CURROUTPSPAN"),
-    Variable("CURROUTPASSIGNEDVAL04MA"), Variable("CURROUTPASSIGNEDVAL20MA"),
-    Variable("CURROUTPTIMECONST"),       Variable("CURROUTPFAILSAFEMODE"),
-    Variable("CURROUTPNOMINALCURR"),     Variable("CURROUTPSIMMODE"),
-    Variable("CURROUTPSIMVAL"),          Variable("CURROUTPADJSEL"),
-    Variable("CURROUTPADJVAL"),          Variable("CURROUTPMEASURINGMODE"),
-};
+/// A current output's menu, in the order the device's display shows the block.
+constexpr std::array<MenuEntryDef, 12> CurrentOutputEntries(const current_output::Output& o) {
+  const auto& n = o.names;
+  return {{Variable(n.assign), Variable(n.span), Variable(n.value_4ma), Variable(n.value_20ma),
+           Variable(n.time_constant), Variable(n.failsafe_mode), Variable(n.nominal_current),
+           Variable(n.simulation_mode), Variable(n.simulated_value), Variable(n.adjust_select),
+           Variable(n.adjust_value), Variable(n.measuring_mode)}};
+}
+/// Offline, a current output's simulation and adjustment are read-only.
+constexpr std::array<std::string_view, 4> CurrentOutputOfflineReadOnly(
+    const current_output::Output& o) {
+  return {o.names.simulation_mode, o.names.simulated_value, o.names.adjust_select,
+          o.names.adjust_value};
+}
+
+inline constexpr auto kCurrOutpBlock7MenuEntries = CurrentOutputEntries(current_output::kOutput1);
 inline constexpr MenuDef kCurrOutpBlock7Menu{
     "currOutpBlock7_Menu",
     "|en|CURRENT OUTPUT 1|de|STROMAUSGANG 1|fr|SORTIE COURANT 1|it|USCITA CORRENTE 1",
     kCurrOutpBlock7MenuEntries};
 
-inline constexpr std::string_view kCurrOutpBlock7MenuOfflineReadOnly[] = {
-    "CURROUTPSIMMODE", "CURROUTPSIMVAL", "CURROUTPADJSEL", "CURROUTPADJVAL"};
+inline constexpr auto kCurrOutpBlock7MenuOfflineReadOnly =
+    CurrentOutputOfflineReadOnly(current_output::kOutput1);
 inline constexpr auto kCurrOutpBlock7MenuOfflineEntries =
     WithReadOnly(kCurrOutpBlock7MenuEntries, kCurrOutpBlock7MenuOfflineReadOnly);
 inline constexpr MenuDef kCurrOutpBlock7MenuOffline{
-    "currOutpBlock7_Menu_offline",
-    "|en|CURRENT OUTPUT 1|de|STROMAUSGANG 1|fr|SORTIE COURANT 1|it|USCITA CORRENTE 1",
-    kCurrOutpBlock7MenuOfflineEntries};
+    "currOutpBlock7_Menu_offline", kCurrOutpBlock7Menu.label, kCurrOutpBlock7MenuOfflineEntries};
 
-inline constexpr MenuEntryDef kCurrOutpBlock72MenuEntries[] = {
-    Variable("CURROUTPASSIGN2"),          Variable("CURROUTPSPAN2"),
-    Variable("CURROUTPASSIGNEDVAL04MA2"), Variable("CURROUTPASSIGNEDVAL20MA2"),
-    Variable("CURROUTPTIMECONST2"),       Variable("CURROUTPFAILSAFEMODE2"),
-    Variable("CURROUTPNOMINALCURR2"),     Variable("CURROUTPSIMMODE2"),
-    Variable("CURROUTPSIMVAL2"),          Variable("CURROUTPADJSEL2"),
-    Variable("CURROUTPADJVAL2"),          Variable("CURROUTPMEASURINGMODE2"),
-};
+inline constexpr auto kCurrOutpBlock72MenuEntries = CurrentOutputEntries(current_output::kOutput2);
 inline constexpr MenuDef kCurrOutpBlock72Menu{
     "currOutpBlock72_Menu",
     "|en|CURRENT OUTPUT 2|de|STROMAUSGANG 2|fr|SORTIE COURANT 2|it|USCITA CORRENTE 2",
     kCurrOutpBlock72MenuEntries};
 
-inline constexpr std::string_view kCurrOutpBlock72MenuOfflineReadOnly[] = {
-    "CURROUTPSIMMODE2", "CURROUTPSIMVAL2", "CURROUTPADJSEL2", "CURROUTPADJVAL2"};
+inline constexpr auto kCurrOutpBlock72MenuOfflineReadOnly =
+    CurrentOutputOfflineReadOnly(current_output::kOutput2);
 inline constexpr auto kCurrOutpBlock72MenuOfflineEntries =
     WithReadOnly(kCurrOutpBlock72MenuEntries, kCurrOutpBlock72MenuOfflineReadOnly);
 inline constexpr MenuDef kCurrOutpBlock72MenuOffline{
-    "currOutpBlock72_Menu_offline",
-    "|en|CURRENT OUTPUT 2|de|STROMAUSGANG 2|fr|SORTIE COURANT 2|it|USCITA CORRENTE 2",
-    kCurrOutpBlock72MenuOfflineEntries};
+    "currOutpBlock72_Menu_offline", kCurrOutpBlock72Menu.label, kCurrOutpBlock72MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kPulseFreqOutpBlock7MenuEntries[] = {
     Variable("PULSEFREQOUTPOPERATIONMODE"),
@@ -201,10 +198,9 @@ inline constexpr std::string_view kPulseFreqOutpBlock7MenuOfflineReadOnly[] = {
     "FREQOUTPSIMMODE", "FREQOUTPSIMVAL", "PULSEOUTPSIMMODE", "PULSEOUTPSIMVAL"};
 inline constexpr auto kPulseFreqOutpBlock7MenuOfflineEntries =
     WithReadOnly(kPulseFreqOutpBlock7MenuEntries, kPulseFreqOutpBlock7MenuOfflineReadOnly);
-inline constexpr MenuDef kPulseFreqOutpBlock7MenuOffline{
-    "pulseFreqOutpBlock7_Menu_offline",
-    "|en|PULS/FREQ.OUT.|de|IMP/FREQ.AUSG.|fr|SORT.PULS/FREQ|it|USCITA IMP/FREQ",
-    kPulseFreqOutpBlock7MenuOfflineEntries};
+inline constexpr MenuDef kPulseFreqOutpBlock7MenuOffline{"pulseFreqOutpBlock7_Menu_offline",
+                                                         kPulseFreqOutpBlock7Menu.label,
+                                                         kPulseFreqOutpBlock7MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kStateRelOutpBlock6MenuEntries[] = {
     Variable("STATERELOUTPASSIGN"),       Variable("STATERELOUTPVALON"),
@@ -221,10 +217,9 @@ inline constexpr std::string_view kStateRelOutpBlock6MenuOfflineReadOnly[] = {"S
                                                                               "STATERELOUTPSIMVAL"};
 inline constexpr auto kStateRelOutpBlock6MenuOfflineEntries =
     WithReadOnly(kStateRelOutpBlock6MenuEntries, kStateRelOutpBlock6MenuOfflineReadOnly);
-inline constexpr MenuDef kStateRelOutpBlock6MenuOffline{
-    "stateRelOutpBlock6_Menu_offline",
-    "|en|STATUS OUTPUT|de|STATUS AUSGANG|fr|SORTIE REL/ETAT|it|STATO USC.RELE",
-    kStateRelOutpBlock6MenuOfflineEntries};
+inline constexpr MenuDef kStateRelOutpBlock6MenuOffline{"stateRelOutpBlock6_Menu_offline",
+                                                        kStateRelOutpBlock6Menu.label,
+                                                        kStateRelOutpBlock6MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kStateInpBlock6MenuEntries[] = {
     Variable("STATEINPASSIGN"), Variable("STATEINPACTIVELEVEL"), Variable("STATEINPMINPULSEWIDTH"),
@@ -239,9 +234,7 @@ inline constexpr std::string_view kStateInpBlock6MenuOfflineReadOnly[] = {"STATE
 inline constexpr auto kStateInpBlock6MenuOfflineEntries =
     WithReadOnly(kStateInpBlock6MenuEntries, kStateInpBlock6MenuOfflineReadOnly);
 inline constexpr MenuDef kStateInpBlock6MenuOffline{
-    "stateInpBlock6_Menu_offline",
-    "|en|STATUS INPUT|de|STATUSEINGANG|fr|ENTREE AUX.|it|INGRESSO STATO",
-    kStateInpBlock6MenuOfflineEntries};
+    "stateInpBlock6_Menu_offline", kStateInpBlock6Menu.label, kStateInpBlock6MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kCommBlock5MenuEntries[] = {
     Variable("tag"),
@@ -263,10 +256,8 @@ inline constexpr MenuEntryDef kCommBlock5MenuOfflineEntries[] = {
     Variable("COMMHARTMANUFACTID"),
     Variable("COMMHARTDEVICEID"),
 };
-inline constexpr MenuDef kCommBlock5MenuOffline{
-    "commBlock5_Menu_offline",
-    "|en|COMMUNICATION|de|KOMMUNIKATION|fr|COMMUNICATION|it|COMUNICAZIONE",
-    kCommBlock5MenuOfflineEntries};
+inline constexpr MenuDef kCommBlock5MenuOffline{"commBlock5_Menu_offline", kCommBlock5Menu.label,
+                                                kCommBlock5MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kProcParaBlock5MenuEntries[] = {
     Variable("PROCPARAASSIGNLOWFLOW"),   Variable("PROCPARALOWFLOWCUTONVAL"),
@@ -290,9 +281,7 @@ inline constexpr std::string_view kProcParaBlock5MenuOfflineReadOnly[] = {
 inline constexpr auto kProcParaBlock5MenuOfflineEntries =
     WithReadOnly(kProcParaBlock5MenuEntries, kProcParaBlock5MenuOfflineReadOnly);
 inline constexpr MenuDef kProcParaBlock5MenuOffline{
-    "procParaBlock5_Menu_offline",
-    "|en|PROCESSPARAMETER|de|PROZESSPARAMETER|fr|PARAM.PROCESS|it|PARAMET.PROCESSO",
-    kProcParaBlock5MenuOfflineEntries};
+    "procParaBlock5_Menu_offline", kProcParaBlock5Menu.label, kProcParaBlock5MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kSysParaBlock5MenuEntries[] = {
     Variable("SYSPARAINSTALLEDDIRECTION"), Variable("SYSPARAMEASURINGMODE"),
@@ -382,9 +371,7 @@ inline constexpr std::string_view kSensParaBlock5MenuOfflineReadOnly[] = {
 inline constexpr auto kSensParaBlock5MenuOfflineEntries =
     WithReadOnly(kSensParaBlock5MenuEntries, kSensParaBlock5MenuOfflineReadOnly);
 inline constexpr MenuDef kSensParaBlock5MenuOffline{
-    "sensParaBlock5_Menu_offline",
-    "|en|SENSOR DATA|de|AUFNEHMER-DATEN|fr|PARAM. CAPTEUR|it|DATI SENSORE",
-    kSensParaBlock5MenuOfflineEntries};
+    "sensParaBlock5_Menu_offline", kSensParaBlock5Menu.label, kSensParaBlock5MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kSupervisionBlock5MenuEntries[] = {
     Variable("SUPERVISIONPRESENTSYSCONDSTRING"),
@@ -413,10 +400,9 @@ inline constexpr std::string_view kSupervisionBlock5MenuOfflineReadOnly[] = {
     "SUPERVISIONOPERATIONHOURSSINCERESET"};
 inline constexpr auto kSupervisionBlock5MenuOfflineEntries =
     WithReadOnly(kSupervisionBlock5MenuEntries, kSupervisionBlock5MenuOfflineReadOnly);
-inline constexpr MenuDef kSupervisionBlock5MenuOffline{
-    "supervisionBlock5_Menu_offline",
-    "|en|SUPERVISION|de|ÜBERWACHUNG|fr|SUPERVISION|it|SUPERVISIONE",
-    kSupervisionBlock5MenuOfflineEntries};
+inline constexpr MenuDef kSupervisionBlock5MenuOffline{"supervisionBlock5_Menu_offline",
+                                                       kSupervisionBlock5Menu.label,
+                                                       kSupervisionBlock5MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kSupervisionBlock16MenuEntries[] = {
     Variable("SUPERVISIONSIMFAILSAFEMODE"),
@@ -430,10 +416,9 @@ inline constexpr MenuDef kSupervisionBlock16Menu{
 
 inline constexpr auto kSupervisionBlock16MenuOfflineEntries =
     AllReadOnly(kSupervisionBlock16MenuEntries);
-inline constexpr MenuDef kSupervisionBlock16MenuOffline{
-    "supervisionBlock16_Menu_offline",
-    "|en|SIMULAT. SYSTEM|de|SIMULAT. SYSTEM|fr|SIMULAT. SYSTEM|it|SIMULAT. SYSTEM",
-    kSupervisionBlock16MenuOfflineEntries};
+inline constexpr MenuDef kSupervisionBlock16MenuOffline{"supervisionBlock16_Menu_offline",
+                                                        kSupervisionBlock16Menu.label,
+                                                        kSupervisionBlock16MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kVersionInfoBlock5MenuEntries[] = {
     Variable("VERSIONINFODEVICENAME"),   Variable("VERSIONINFODEVICEFAMILY"),
@@ -451,10 +436,9 @@ inline constexpr std::string_view kVersionInfoBlock5MenuOFFLINEReadOnly[] = {
     "VERSIONINFOSENSHWID", "VERSIONINFOSENSPRODID"};
 inline constexpr auto kVersionInfoBlock5MenuOFFLINEEntries =
     WithReadOnly(kVersionInfoBlock5MenuEntries, kVersionInfoBlock5MenuOFFLINEReadOnly);
-inline constexpr MenuDef kVersionInfoBlock5MenuOFFLINE{
-    "versionInfoBlock5_Menu_OFFLINE",
-    "|en|SENSOR VERSION|de|SENSOR VERSION|fr|SENSOR VERSION|it|SENSOR VERSION",
-    kVersionInfoBlock5MenuOFFLINEEntries};
+inline constexpr MenuDef kVersionInfoBlock5MenuOFFLINE{"versionInfoBlock5_Menu_OFFLINE",
+                                                       kVersionInfoBlock5Menu.label,
+                                                       kVersionInfoBlock5MenuOFFLINEEntries};
 
 inline constexpr MenuEntryDef kVersionInfoBlock17MenuEntries[] = {
     Variable("VERSIONINFODEVICESW"),          Variable("VERSIONINFOAMPHWREV"),
@@ -499,9 +483,7 @@ inline constexpr MenuDef kServiceBlock5Menu{
 
 inline constexpr auto kServiceBlock5MenuOfflineEntries = AllReadOnly(kServiceBlock5MenuEntries);
 inline constexpr MenuDef kServiceBlock5MenuOffline{
-    "serviceBlock5_Menu_offline",
-    "|en|SERVICE&ANALYSIS|de|SERVICE&ANALYSE|fr|MAINTENANCE|it|SERVICE/ANALISI",
-    kServiceBlock5MenuOfflineEntries};
+    "serviceBlock5_Menu_offline", kServiceBlock5Menu.label, kServiceBlock5MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kAmpParaBlock5MenuEntries[] = {
     Variable("AMPCORIOLISPARADSPMODETOT"),      Variable("AMPCORIOLISPARADSPMODE"),
@@ -543,40 +525,44 @@ inline constexpr MenuDef kFilterParaBlock5Menu{
     "|en|FILTER PARAMETER|de|FILTER PARAMETER|fr|FILTER PARAMETER|it|FILTER PARAMETER",
     kFilterParaBlock5MenuEntries};
 
-inline constexpr MenuEntryDef kCyctransfrIssMenuEntries[] = {
-    Variable("MEASVARVOLFLOWCYCASSIGN"),      Variable("MEASVARMASSFLOWCYCASSIGN"),
-    Variable("MEASVARSTDVOLFLOWCYCASSIGN"),   Variable("MEASVARDENSITYCYCASSIGN"),
-    Variable("MEASVARSTDDENSITYCYCASSIGN"),   Variable("MEASVARTEMPERATURECYCASSIGN"),
-    Variable("MEASVARRHEOFLOWCYCASSIGN"),     Variable("MEASVARFLOWINDEXCYCASSIGN"),
-    Variable("MEASVARDYNVISCOSITYCYCASSIGN"),
-};
+// The cyclic-transfer switches: one menu per transfer channel.
+inline constexpr auto kCyctransfrIssMenuEntries = Variables(measured_values::kCyclicSwitchNames);
 inline constexpr MenuDef kCyctransfrIssMenu{"cyctransfr_iss_Menu", std::nullopt,
                                             kCyctransfrIssMenuEntries};
-
-inline constexpr MenuEntryDef kCyctransfrEssMenuEntries[] = {
-    Variable("MEASVARVOLFLOWCYCASSIGNESS"),      Variable("MEASVARMASSFLOWCYCASSIGNESS"),
-    Variable("MEASVARSTDVOLFLOWCYCASSIGNESS"),   Variable("MEASVARDENSITYCYCASSIGNESS"),
-    Variable("MEASVARSTDDENSITYCYCASSIGNESS"),   Variable("MEASVARTEMPERATURECYCASSIGNESS"),
-    Variable("MEASVARRHEOFLOWCYCASSIGNESS"),     Variable("MEASVARFLOWINDEXCYCASSIGNESS"),
-    Variable("MEASVARDYNVISCOSITYCYCASSIGNESS"),
-};
+inline constexpr auto kCyctransfrEssMenuEntries =
+    Variables(measured_values::kSecondChannelSwitchNames);
 inline constexpr MenuDef kCyctransfrEssMenu{"cyctransfr_ess_Menu", std::nullopt,
                                             kCyctransfrEssMenuEntries};
 
-inline constexpr MenuEntryDef kCyctrantpIssMenuEntries[] = {
-    Variable("SERVICECORIOLISOSCFREQCYC"),      Variable("SERVICECORIOLISEXCCURRCYC"),
-    Variable("SERVICECORIOLISTUBEDAMPCYC"),     Variable("SERVICECORIOLISCARRTUBEDAMPCYC"),
-    Variable("SERVICECORIOLISTESTPOINTVALCYC"),
-};
+inline constexpr auto kCyctrantpIssMenuEntries = Variables(service::kCyclicSwitchNames);
 inline constexpr MenuDef kCyctrantpIssMenu{"cyctrantp_iss_Menu", std::nullopt,
                                            kCyctrantpIssMenuEntries};
-
-inline constexpr MenuEntryDef kCyctrantpEssMenuEntries[] = {
-    Variable("SERVICECORIOLISOSCFREQCYCESS"),      Variable("SERVICECORIOLISEXCCURRCYCESS"),
-    Variable("SERVICECORIOLISTUBEDAMPCYCESS"),     Variable("SERVICECORIOLISCARRTUBEDAMPCYCESS"),
-    Variable("SERVICECORIOLISTESTPOINTVALCYCESS"),
-};
+inline constexpr auto kCyctrantpEssMenuEntries = Variables(service::kSecondChannelSwitchNames);
 inline constexpr MenuDef kCyctrantpEssMenu{"cyctrantp_ess_Menu", std::nullopt,
                                            kCyctrantpEssMenuEntries};
+
+/// The block menus that have an offline twin, each with its twin.
+struct OfflineTwin {
+  std::string_view online, offline;
+};
+inline constexpr OfflineTwin kOfflineTwins[] = {
+    {kHmiBlock5Menu.name, kHmiBlock5MenuOffline.name},
+    {kHmiBlock10Menu.name, kHmiBlock10MenuOffline.name},
+    {kTotBlock5Menu.name, kTotBlock5MenuOffline.name},
+    {kTotBlock51Menu.name, kTotBlock51MenuOffline.name},
+    {kTotBlock52Menu.name, kTotBlock52MenuOffline.name},
+    {kCurrOutpBlock7Menu.name, kCurrOutpBlock7MenuOffline.name},
+    {kCurrOutpBlock72Menu.name, kCurrOutpBlock72MenuOffline.name},
+    {kPulseFreqOutpBlock7Menu.name, kPulseFreqOutpBlock7MenuOffline.name},
+    {kStateRelOutpBlock6Menu.name, kStateRelOutpBlock6MenuOffline.name},
+    {kStateInpBlock6Menu.name, kStateInpBlock6MenuOffline.name},
+    {kCommBlock5Menu.name, kCommBlock5MenuOffline.name},
+    {kProcParaBlock5Menu.name, kProcParaBlock5MenuOffline.name},
+    {kSensParaBlock5Menu.name, kSensParaBlock5MenuOffline.name},
+    {kSupervisionBlock5Menu.name, kSupervisionBlock5MenuOffline.name},
+    {kSupervisionBlock16Menu.name, kSupervisionBlock16MenuOffline.name},
+    {kVersionInfoBlock5Menu.name, kVersionInfoBlock5MenuOFFLINE.name},
+    {kServiceBlock5Menu.name, kServiceBlock5MenuOffline.name},
+};
 
 }  // namespace cv80

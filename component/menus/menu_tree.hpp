@@ -3,6 +3,10 @@
 // diagnosis, locking and connection settings.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
+#include "menus/block_menus.hpp"
 #include "menus/model/definition.hpp"
 
 namespace cv80 {
@@ -99,33 +103,26 @@ inline constexpr MenuDef kMainMenuCorvane80Menu{
     "MainMenuCorvane80_Menu", "|en|GROUP SELECT.|de|GRUPPENWAHL|fr|FONCTIONS|it|SELEZ. GRUPPO",
     kMainMenuCorvane80MenuEntries};
 
-inline constexpr MenuEntryDef kMainMenuCorvane80MenuOfflineEntries[] = {
-    Submenu("measVarBlock5_Menu"),
-    Submenu("sysUnitBlock5_Menu"),
-    Submenu("hmiBlock5_Menu_offline"),
-    Submenu("hmiBlock10_Menu_offline"),
-    Submenu("totBlock5_Menu_offline"),
-    Submenu("totBlock51_Menu_offline"),
-    Submenu("totBlock52_Menu_offline", mc::kTotalizerAssigned),
-    Submenu("currOutpBlock7_Menu_offline"),
-    Submenu("currOutpBlock72_Menu_offline", mc::kSecondCurrentOutputFitted),
-    Submenu("pulseFreqOutpBlock7_Menu_offline", mc::kPulseFrequencyOutputFitted),
-    Submenu("stateRelOutpBlock6_Menu_offline", mc::kStatusOutputFitted),
-    Submenu("stateInpBlock6_Menu_offline", mc::kStatusInputFitted),
-    Submenu("commBlock5_Menu_offline"),
-    Submenu("procParaBlock5_Menu_offline"),
-    Submenu("sysParaBlock5_Menu"),
-    Submenu("sensParaBlock5_Menu_offline"),
-    Submenu("supervisionBlock5_Menu_offline"),
-    Submenu("supervisionBlock16_Menu_offline"),
-    Submenu("versionInfoBlock5_Menu_OFFLINE"),
-    Submenu("versionInfoBlock17_Menu"),
-    Submenu("serviceBlock5_Menu_offline", mc::kServiceAccessOpen),
-};
-inline constexpr MenuDef kMainMenuCorvane80MenuOffline{
-    "MainMenuCorvane80_Menu_offline",
-    "|en|GROUP SELECT.|de|GRUPPENWAHL|fr|FONCTIONS|it|SELEZ. GRUPPO",
-    kMainMenuCorvane80MenuOfflineEntries};
+/// The entries as the offline root shows them: every submenu that has an offline twin gives way
+/// to the twin.
+template <std::size_t N>
+consteval std::array<MenuEntryDef, N> OfflineEntries(const MenuEntryDef (&entries)[N]) {
+  std::array<MenuEntryDef, N> out{};
+  for (std::size_t i = 0; i < N; ++i) {
+    out[i] = entries[i];
+    if (out[i].kind != ddc::kMenuKind) continue;
+    for (const OfflineTwin& twin : kOfflineTwins) {
+      if (twin.online == out[i].name) out[i].name = twin.offline;
+    }
+  }
+  return out;
+}
+
+inline constexpr auto kMainMenuCorvane80MenuOfflineEntries =
+    OfflineEntries(kMainMenuCorvane80MenuEntries);
+inline constexpr MenuDef kMainMenuCorvane80MenuOffline{"MainMenuCorvane80_Menu_offline",
+                                                       kMainMenuCorvane80Menu.label,
+                                                       kMainMenuCorvane80MenuOfflineEntries};
 
 inline constexpr MenuEntryDef kFlowRootHartEntries[] = {
     Variable("polling_address"),        Shown("request_preambles"),
@@ -211,23 +208,18 @@ inline constexpr MenuEntryDef kMenuSimulationEntries[] = {
 };
 inline constexpr MenuDef kMenuSimulation{"menu_Simulation", "Simulation", kMenuSimulationEntries};
 
-inline constexpr MenuEntryDef kMenuSimulationOutputCH1Entries[] = {
-    Variable("CURROUTPSIMMODE"),
-    Variable("CURROUTPSIMVAL"),
-};
-inline constexpr MenuDef kMenuSimulationOutputCH1{
-    "menu_Simulation_Output_CH_1",
-    "|en|CURRENT OUTPUT 1|de|STROMAUSGANG 1|fr|SORTIE COURANT 1|it|USCITA CORRENTE 1",
-    kMenuSimulationOutputCH1Entries};
+/// A current output's simulation, under the output's own label.
+constexpr std::array<MenuEntryDef, 2> SimulationEntries(const current_output::Output& o) {
+  return {{Variable(o.names.simulation_mode), Variable(o.names.simulated_value)}};
+}
 
-inline constexpr MenuEntryDef kMenuSimulationOutputCH2Entries[] = {
-    Variable("CURROUTPSIMMODE2"),
-    Variable("CURROUTPSIMVAL2"),
-};
+inline constexpr auto kMenuSimulationOutputCH1Entries = SimulationEntries(current_output::kOutput1);
+inline constexpr MenuDef kMenuSimulationOutputCH1{
+    "menu_Simulation_Output_CH_1", kCurrOutpBlock7Menu.label, kMenuSimulationOutputCH1Entries};
+
+inline constexpr auto kMenuSimulationOutputCH2Entries = SimulationEntries(current_output::kOutput2);
 inline constexpr MenuDef kMenuSimulationOutputCH2{
-    "menu_Simulation_Output_CH_2",
-    "|en|CURRENT OUTPUT 2|de|STROMAUSGANG 2|fr|SORTIE COURANT 2|it|USCITA CORRENTE 2",
-    kMenuSimulationOutputCH2Entries};
+    "menu_Simulation_Output_CH_2", kCurrOutpBlock72Menu.label, kMenuSimulationOutputCH2Entries};
 
 inline constexpr MenuEntryDef kDDCConnectionMenuEntries[] = {
     Member("DTMData", "TAG"),

@@ -3,6 +3,8 @@
 // A one-shot function is selected in a local selector; its method writes the selection to the
 // device parameter once and sets the selector back to 0, saved before the device is addressed,
 // so that the selector always reads as idle.
+#include "commands/parameter_tables.hpp"
+#include "frame/variable_table.hpp"
 #include "methods/bodies.hpp"
 #include "methods/model/method_run.hpp"
 
@@ -15,15 +17,20 @@ struct OneShot {
   std::int16_t number;
 };
 
-constexpr OneShot kDisplayTest{"HMITST_LOCAL", "HMITST", 1656};
-constexpr OneShot kSystemReset{"SUPERVISIONRST_LOCAL", "SUPERVISIONRST", 9841};
-constexpr OneShot kTotalizer1Reset{"TOTRST1_LOCAL", "TOTRST1", 1899};
-constexpr OneShot kTotalizer2Reset{"TOTRST2_LOCAL", "TOTRST2", 2155};
-constexpr OneShot kAllTotalizersReset{"TOTALLRST_LOCAL", "TOTALLRST", 1900};
-constexpr OneShot kRestoreProcessParameters{"PROCPARARESTOREORIG_LOCAL", "PROCPARARESTOREORIG",
-                                            8312};
+/// A one-shot function whose device parameter the selector's choice is written to.
+consteval OneShot OneShotOf(const char* selector, const char* parameter) {
+  return {selector, parameter, ParameterNumber(parameter)};
+}
 
-constexpr std::int32_t kWriteParameter = 175;
+constexpr OneShot kDisplayTest = OneShotOf("HMITST_LOCAL", "HMITST");
+constexpr OneShot kSystemReset = OneShotOf("SUPERVISIONRST_LOCAL", "SUPERVISIONRST");
+constexpr OneShot kTotalizer1Reset = OneShotOf("TOTRST1_LOCAL", "TOTRST1");
+constexpr OneShot kTotalizer2Reset = OneShotOf("TOTRST2_LOCAL", "TOTRST2");
+constexpr OneShot kAllTotalizersReset = OneShotOf("TOTALLRST_LOCAL", "TOTALLRST");
+constexpr OneShot kRestoreProcessParameters =
+    OneShotOf("PROCPARARESTOREORIG_LOCAL", "PROCPARARESTOREORIG");
+
+constexpr std::int32_t kWriteParameter = kWriteMemberOfArray.number;
 constexpr std::int32_t kResetConfigurationChanged = 38;
 
 void RunOneShot(MethodRun run, const OneShot& function) {

@@ -1,7 +1,9 @@
 // Status and access-lock methods: the host-side status variables, the lock state derived
 // offline, single access parameters moved to and from the device, and the lock opened around a
 // download and restored after it.
+#include "commands/parameter_tables.hpp"
 #include "cv80/service_access_code.hpp"
+#include "frame/variable_table.hpp"
 #include "methods/bodies.hpp"
 #include "methods/model/method_run.hpp"
 
@@ -9,13 +11,13 @@ namespace cv80::methods {
 namespace {
 
 // Parameter numbers of the access parameters in table 1.
-constexpr std::int16_t kAccessCode = 1646;
-constexpr std::int16_t kPrivateCode = 1647;
-constexpr std::int16_t kLockState = 1648;
-constexpr std::int16_t kAccessCodeCounter = 1716;
+constexpr std::int16_t kAccessCode = ParameterNumber("HMIACCESSCODE");
+constexpr std::int16_t kPrivateCode = ParameterNumber("HMIPRIVATECODE");
+constexpr std::int16_t kLockState = ParameterNumber("HMISTATELOCKING");
+constexpr std::int16_t kAccessCodeCounter = ParameterNumber("HMIACCESSCODECOUNTER");
 
-constexpr std::int32_t kReadParameter = 174;
-constexpr std::int32_t kWriteParameter = 175;
+constexpr std::int32_t kReadParameter = kReadMemberOfArray.number;
+constexpr std::int32_t kWriteParameter = kWriteMemberOfArray.number;
 
 /// Lock states of HMISTATELOCKING.
 constexpr std::int32_t kLocked = 0;

@@ -1,4 +1,6 @@
 // Current output trim: each end point of a current output adjusted against a reference meter.
+#include "commands/parameter_tables.hpp"
+#include "frame/variable_table.hpp"
 #include "methods/bodies.hpp"
 #include "methods/model/method_run.hpp"
 
@@ -20,8 +22,8 @@ constexpr std::string_view kEnter =
     "Enter meter value|fr|Saisir la valeur de l'indicateur|de|Wert Anzeige eing|kt|me-ta-no "
     "suutiwo nyuuryokusitekudasai";
 
-constexpr std::int32_t kReadParameter = 174;
-constexpr std::int32_t kWriteParameter = 175;
+constexpr std::int32_t kReadParameter = kReadMemberOfArray.number;
+constexpr std::int32_t kWriteParameter = kWriteMemberOfArray.number;
 
 struct CurrentOutput {
   const char* selector;
@@ -30,8 +32,12 @@ struct CurrentOutput {
   std::int16_t value_number;
 };
 
-constexpr CurrentOutput kOutput1{"CURROUTPADJSEL", 2926, "CURROUTPADJVAL", 2927};
-constexpr CurrentOutput kOutput2{"CURROUTPADJSEL2", 3182, "CURROUTPADJVAL2", 3183};
+consteval CurrentOutput CurrentOutputOf(const char* selector, const char* value) {
+  return {selector, ParameterNumber(selector), value, ParameterNumber(value)};
+}
+
+constexpr CurrentOutput kOutput1 = CurrentOutputOf("CURROUTPADJSEL", "CURROUTPADJVAL");
+constexpr CurrentOutput kOutput2 = CurrentOutputOf("CURROUTPADJSEL2", "CURROUTPADJVAL2");
 
 /// Selector values.
 constexpr std::int16_t kOff = 0;

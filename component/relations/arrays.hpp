@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "frame/derived_names.hpp"
+#include "frame/name_index.hpp"
 #include "frame/rows.hpp"
 #include "frame/variable_table.hpp"
 #include "variables/common.hpp"
@@ -19,12 +21,13 @@ namespace arrays {
 /// The elements of one parameter table, in the order given: each variable at the parameter number
 /// its row gives. A name that is no variable of this table, or a variable of this table that the
 /// order leaves out, stops the build.
-template <std::size_t N>
-consteval std::array<ElementDef, N> ParametersOf(std::string_view array,
-                                                 const std::string_view (&order)[N]) {
+template <class Order>
+consteval std::array<ElementDef, kRowsIn<Order>> ParametersOf(std::string_view array,
+                                                              const Order& order) {
+  constexpr std::size_t N = kRowsIn<Order>;
   std::array<ElementDef, N> elements{};
   for (std::size_t i = 0; i < N; ++i) {
-    const auto at = kVariableIndex.Find(order[i]);
+    const auto at = kVariableIndex.Find(NameOf(order[i]));
     if (!at) throw "a parameter table lists a name that is no variable";
     const VariableRow& row = kVariableRows[*at];
     if (row.element.array != array) throw "a parameter table lists a variable of another table";
@@ -297,121 +300,57 @@ inline constexpr std::string_view kParameters1Sub1Order[] = {
 inline constexpr auto kParameters1Sub1 =
     ParametersOf("arrVarParams1SubIdx1", kParameters1Sub1Order);
 
-/// Sub-indices 2 to 4: the module code and version data of the I/O slots 2 to 4, the same
-/// parameter numbers in each slot.
-inline constexpr std::string_view kParameters1Sub2Order[] = {
-    "HWBLOCKTABLEENTRY2",           "VERSIONINFOSUBINPOUTPTYPE2",  "VERSIONINFOSUBINPOUTPHWREV2",
-    "VERSIONINFOSUBINPOUTPHWID2",   "VERSIONINFOSUBINPOUTPSWREV2", "VERSIONINFOSUBINPOUTPSWID2",
-    "VERSIONINFOSUBINPOUTPPRODID2",
-};
-inline constexpr auto kParameters1Sub2 =
-    ParametersOf("arrVarParams1SubIdx2", kParameters1Sub2Order);
-
-inline constexpr std::string_view kParameters1Sub3Order[] = {
-    "HWBLOCKTABLEENTRY3",           "VERSIONINFOSUBINPOUTPTYPE3",  "VERSIONINFOSUBINPOUTPHWREV3",
-    "VERSIONINFOSUBINPOUTPHWID3",   "VERSIONINFOSUBINPOUTPSWREV3", "VERSIONINFOSUBINPOUTPSWID3",
-    "VERSIONINFOSUBINPOUTPPRODID3",
-};
-inline constexpr auto kParameters1Sub3 =
-    ParametersOf("arrVarParams1SubIdx3", kParameters1Sub3Order);
-
-inline constexpr std::string_view kParameters1Sub4Order[] = {
-    "HWBLOCKTABLEENTRY4",           "VERSIONINFOSUBINPOUTPTYPE4",  "VERSIONINFOSUBINPOUTPHWREV4",
-    "VERSIONINFOSUBINPOUTPHWID4",   "VERSIONINFOSUBINPOUTPSWREV4", "VERSIONINFOSUBINPOUTPSWID4",
-    "VERSIONINFOSUBINPOUTPPRODID4",
-};
-inline constexpr auto kParameters1Sub4 =
-    ParametersOf("arrVarParams1SubIdx4", kParameters1Sub4Order);
+/// Sub-indices 2 to 4: the module code of I/O slots 2 to 4 and the version data of the slot's
+/// sub-module, at the same parameter numbers in each slot.
+constexpr std::array<std::string_view, 7> SlotOrder(std::string_view module_code,
+                                                    const version_info::SubModule& sub_module) {
+  const auto& n = sub_module.names;
+  return {module_code,         n.type,           n.hardware_revision, n.hardware_ident,
+          n.software_revision, n.software_ident, n.production_number};
+}
+inline constexpr auto kParameters1Sub2 = ParametersOf(
+    "arrVarParams1SubIdx2", SlotOrder("HWBLOCKTABLEENTRY2", version_info::kSubModules[1]));
+inline constexpr auto kParameters1Sub3 = ParametersOf(
+    "arrVarParams1SubIdx3", SlotOrder("HWBLOCKTABLEENTRY3", version_info::kSubModules[2]));
+inline constexpr auto kParameters1Sub4 = ParametersOf(
+    "arrVarParams1SubIdx4", SlotOrder("HWBLOCKTABLEENTRY4", version_info::kSubModules[3]));
 
 /// Table 2: cyclic-transfer assignments and the amplifier, filter and service constants.
-inline constexpr std::string_view kParameters2Sub1Order[] = {
-    "MEASVARVOLFLOWCYCASSIGN",
-    "MEASVARMASSFLOWCYCASSIGN",
-    "MEASVARSTDVOLFLOWCYCASSIGN",
-    "MEASVARDENSITYCYCASSIGN",
-    "MEASVARSTDDENSITYCYCASSIGN",
-    "MEASVARTEMPERATURECYCASSIGN",
-    "MEASVARRHEOFLOWCYCASSIGN",
-    "MEASVARFLOWINDEXCYCASSIGN",
-    "MEASVARDYNVISCOSITYCYCASSIGN",
-    "MEASVARVOLFLOWCYCASSIGNESS",
-    "MEASVARMASSFLOWCYCASSIGNESS",
-    "MEASVARSTDVOLFLOWCYCASSIGNESS",
-    "MEASVARDENSITYCYCASSIGNESS",
-    "MEASVARSTDDENSITYCYCASSIGNESS",
-    "MEASVARTEMPERATURECYCASSIGNESS",
-    "MEASVARRHEOFLOWCYCASSIGNESS",
-    "MEASVARFLOWINDEXCYCASSIGNESS",
-    "MEASVARDYNVISCOSITYCYCASSIGNESS",
-    "PROCPARAEPDEXCITERCURRMAX",
-    "VERSIONINFODEVICESW",
-    "AMPCORIOLISPARADSPMODETOT",
-    "AMPCORIOLISPARADSPMODE",
-    "AMPCORIOLISPARAFUNCTIONS",
-    "AMPCORIOLISPARACALFACTOR",
-    "AMPCORIOLISPARAGAINDIFFSIGNAL",
-    "AMPCORIOLISPARAGAINOSCISIGNAL",
-    "AMPCORIOLISPARAGAINTESTSIGNAL",
-    "AMPCORIOLISPARAH1CLK",
-    "AMPCORIOLISPARAH1CLKPERMCL",
-    "AMPCORIOLISPARAUICONST",
-    "AMPCORIOLISPARAVCACALCH1",
-    "AMPCORIOLISPARAVCAOFFCH1",
-    "AMPCORIOLISPARAVCACALCH2",
-    "AMPCORIOLISPARAVCAOFFCH2",
-    "AMPCORIOLISPARAVCAGAINMAX",
-    "AMPCORIOLISPARAVCAGAINMIN",
-    "AMPCORIOLISPARAAMPDAMPCAL",
-    "AMPCORIOLISPARADSPSAPS",
-    "AMPCORIOLISPARAKADCCH0",
-    "AMPCORIOLISPARAKADCCH1",
-    "AMPCORIOLISPARAKADCCH2",
-    "AMPCORIOLISPARAKADCCH3",
-    "AMPCORIOLISPARAKDACCH0",
-    "AMPCORIOLISPARAKDACCH1",
-    "AMPCORIOLISPARAKDACCH2",
-    "AMPCORIOLISPARAKDACCH3",
-    "AMPCORIOLISPARATEMPRREFMR",
-    "AMPCORIOLISPARATEMPRREFTR",
-    "AMPCORIOLISPARAZEROADJNUM",
-    "AMPCORIOLISPARADECSYSCONTROL",
-    "AMPCORIOLISPARATESTVALUE",
-    "AMPCORIOLISPARASTARTDSPACTION",
-    "AMPCORIOLISPARADSPSOFTVERSION",
-    "AMPCORIOLISPARAH8SOFTVERSION",
-    "AMPCORIOLISPARACPLDSOFTVERSION",
-    "AMPCORIOLISPARAHARDWAREVERSION",
-    "AMPCORIOLISPARABATCHQUANTITY",
-    "FILTERCORIOLISPARABANDWIDTHBP1",
-    "FILTERCORIOLISPARABANDWIDTHLP1",
-    "FILTERCORIOLISPARABANDWIDTHLP3",
-    "FILTERCORIOLISPARABANDWIDTHLP4",
-    "FILTERCORIOLISPARABANDWIDTHLP5",
-    "FILTERCORIOLISPARABANDWIDTHLP6",
-    "FILTERCORIOLISPARACHARBP1",
-    "FILTERCORIOLISPARACHARLP1",
-    "FILTERCORIOLISPARACHARLP3",
-    "FILTERCORIOLISPARACHARLP4",
-    "FILTERCORIOLISPARACHARLP5",
-    "FILTERCORIOLISPARACHARLP6",
-    "FILTERCORIOLISPARAORDERBP1",
-    "FILTERCORIOLISPARAORDERLP1",
-    "FILTERCORIOLISPARAORDERLP3",
-    "FILTERCORIOLISPARAORDERLP4",
-    "FILTERCORIOLISPARAORDERLP5",
-    "FILTERCORIOLISPARAORDERLP6",
-    "SERVICECORIOLISMONITORINTERVAL",
-    "SERVICECORIOLISOSCFREQCYC",
-    "SERVICECORIOLISEXCCURRCYC",
-    "SERVICECORIOLISTUBEDAMPCYC",
-    "SERVICECORIOLISCARRTUBEDAMPCYC",
-    "SERVICECORIOLISTESTPOINTVALCYC",
-    "SERVICECORIOLISOSCFREQCYCESS",
-    "SERVICECORIOLISEXCCURRCYCESS",
-    "SERVICECORIOLISTUBEDAMPCYCESS",
-    "SERVICECORIOLISCARRTUBEDAMPCYCESS",
-    "SERVICECORIOLISTESTPOINTVALCYCESS",
+inline constexpr std::string_view kParameters2Sub1Constants[] = {
+    "PROCPARAEPDEXCITERCURRMAX",      "VERSIONINFODEVICESW",
+    "AMPCORIOLISPARADSPMODETOT",      "AMPCORIOLISPARADSPMODE",
+    "AMPCORIOLISPARAFUNCTIONS",       "AMPCORIOLISPARACALFACTOR",
+    "AMPCORIOLISPARAGAINDIFFSIGNAL",  "AMPCORIOLISPARAGAINOSCISIGNAL",
+    "AMPCORIOLISPARAGAINTESTSIGNAL",  "AMPCORIOLISPARAH1CLK",
+    "AMPCORIOLISPARAH1CLKPERMCL",     "AMPCORIOLISPARAUICONST",
+    "AMPCORIOLISPARAVCACALCH1",       "AMPCORIOLISPARAVCAOFFCH1",
+    "AMPCORIOLISPARAVCACALCH2",       "AMPCORIOLISPARAVCAOFFCH2",
+    "AMPCORIOLISPARAVCAGAINMAX",      "AMPCORIOLISPARAVCAGAINMIN",
+    "AMPCORIOLISPARAAMPDAMPCAL",      "AMPCORIOLISPARADSPSAPS",
+    "AMPCORIOLISPARAKADCCH0",         "AMPCORIOLISPARAKADCCH1",
+    "AMPCORIOLISPARAKADCCH2",         "AMPCORIOLISPARAKADCCH3",
+    "AMPCORIOLISPARAKDACCH0",         "AMPCORIOLISPARAKDACCH1",
+    "AMPCORIOLISPARAKDACCH2",         "AMPCORIOLISPARAKDACCH3",
+    "AMPCORIOLISPARATEMPRREFMR",      "AMPCORIOLISPARATEMPRREFTR",
+    "AMPCORIOLISPARAZEROADJNUM",      "AMPCORIOLISPARADECSYSCONTROL",
+    "AMPCORIOLISPARATESTVALUE",       "AMPCORIOLISPARASTARTDSPACTION",
+    "AMPCORIOLISPARADSPSOFTVERSION",  "AMPCORIOLISPARAH8SOFTVERSION",
+    "AMPCORIOLISPARACPLDSOFTVERSION", "AMPCORIOLISPARAHARDWAREVERSION",
+    "AMPCORIOLISPARABATCHQUANTITY",   "FILTERCORIOLISPARABANDWIDTHBP1",
+    "FILTERCORIOLISPARABANDWIDTHLP1", "FILTERCORIOLISPARABANDWIDTHLP3",
+    "FILTERCORIOLISPARABANDWIDTHLP4", "FILTERCORIOLISPARABANDWIDTHLP5",
+    "FILTERCORIOLISPARABANDWIDTHLP6", "FILTERCORIOLISPARACHARBP1",
+    "FILTERCORIOLISPARACHARLP1",      "FILTERCORIOLISPARACHARLP3",
+    "FILTERCORIOLISPARACHARLP4",      "FILTERCORIOLISPARACHARLP5",
+    "FILTERCORIOLISPARACHARLP6",      "FILTERCORIOLISPARAORDERBP1",
+    "FILTERCORIOLISPARAORDERLP1",     "FILTERCORIOLISPARAORDERLP3",
+    "FILTERCORIOLISPARAORDERLP4",     "FILTERCORIOLISPARAORDERLP5",
+    "FILTERCORIOLISPARAORDERLP6",     "SERVICECORIOLISMONITORINTERVAL",
 };
+inline constexpr auto kParameters2Sub1Order =
+    JoinRows(measured_values::kCyclicSwitchNames,
+             NamesOf(measured_values::kSecondChannelSwitchNames), kParameters2Sub1Constants,
+             service::kCyclicSwitchNames, NamesOf(service::kSecondChannelSwitchNames));
 inline constexpr auto kParameters2Sub1 =
     ParametersOf("arrVarParams2SubIdx1", kParameters2Sub1Order);
 

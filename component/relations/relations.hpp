@@ -1,73 +1,57 @@
 // Refresh relations: what the host reads again after a variable changed.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <span>
 #include <string_view>
 
+#include "frame/derived_names.hpp"
+#include "frame/name_index.hpp"
 #include "frame/rows.hpp"
 
 namespace cv80 {
 
 namespace refresh {
 
-inline constexpr std::string_view kSysunitvolflow[] = {
-    "HMIHUNDREDPERCENTVOLFLOW", "CURROUTPASSIGNEDVAL04MA",  "CURROUTPASSIGNEDVAL20MA",
-    "CURROUTPASSIGNEDVAL04MA2", "CURROUTPASSIGNEDVAL20MA2", "FREQOUTPSTARTVAL",
-    "FREQOUTPENDVAL",           "STATERELOUTPVALON",        "STATERELOUTPVALOFF",
-    "PROCPARALOWFLOWCUTONVAL",  "SUPERVISIONSIMVAL"};
-inline constexpr std::string_view kSysunitvol[] = {"PULSEOUTPVAL"};
-inline constexpr std::string_view kSysunitstdvolflow[] = {"HMIHUNDREDPERCVALSTDVOLFL",
-                                                          "CURROUTPASSIGNEDVAL04MA",
-                                                          "CURROUTPASSIGNEDVAL20MA",
-                                                          "CURROUTPASSIGNEDVAL04MA2",
-                                                          "CURROUTPASSIGNEDVAL20MA2",
-                                                          "FREQOUTPSTARTVAL",
-                                                          "FREQOUTPENDVAL",
-                                                          "STATERELOUTPVALON",
-                                                          "STATERELOUTPVALOFF",
-                                                          "PROCPARALOWFLOWCUTONVAL",
-                                                          "SUPERVISIONSIMVAL"};
-inline constexpr std::string_view kSysunitstdvol[] = {"PULSEOUTPVAL"};
-inline constexpr std::string_view kSysunitmassflow[] = {"HMIHUNDREDPERCENTMASSFLOW",
-                                                        "CURROUTPASSIGNEDVAL04MA",
-                                                        "CURROUTPASSIGNEDVAL20MA",
-                                                        "CURROUTPASSIGNEDVAL04MA2",
-                                                        "CURROUTPASSIGNEDVAL20MA2",
-                                                        "FREQOUTPSTARTVAL",
-                                                        "FREQOUTPENDVAL",
-                                                        "STATERELOUTPVALON",
-                                                        "STATERELOUTPVALOFF",
-                                                        "PROCPARALOWFLOWCUTONVAL",
-                                                        "SUPERVISIONSIMVAL"};
-inline constexpr std::string_view kSysunitmass[] = {"PULSEOUTPVAL"};
-inline constexpr std::string_view kSysunitdensity[] = {
-    "CURROUTPASSIGNEDVAL04MA",  "CURROUTPASSIGNEDVAL20MA", "CURROUTPASSIGNEDVAL04MA2",
-    "CURROUTPASSIGNEDVAL20MA2", "FREQOUTPSTARTVAL",        "FREQOUTPENDVAL",
-    "STATERELOUTPVALON",        "STATERELOUTPVALOFF",      "PROCPARAEPDEMPTYADJUST",
-    "PROCPARAEPDFULLADJUST",    "PROCPARADENSITYSETVAL",   "SUPERVISIONSIMVAL"};
-inline constexpr std::string_view kSysunitstddensity[] = {
-    "CURROUTPASSIGNEDVAL04MA",  "CURROUTPASSIGNEDVAL20MA", "CURROUTPASSIGNEDVAL04MA2",
-    "CURROUTPASSIGNEDVAL20MA2", "FREQOUTPSTARTVAL",        "FREQOUTPENDVAL",
-    "STATERELOUTPVALON",        "STATERELOUTPVALOFF",      "PROCPARAFIXREFDENSITY",
-    "SUPERVISIONSIMVAL"};
-inline constexpr std::string_view kSysunittemperature[] = {"CURROUTPASSIGNEDVAL04MA",
-                                                           "CURROUTPASSIGNEDVAL20MA",
-                                                           "CURROUTPASSIGNEDVAL04MA2",
-                                                           "CURROUTPASSIGNEDVAL20MA2",
-                                                           "FREQOUTPSTARTVAL",
-                                                           "FREQOUTPENDVAL",
-                                                           "STATERELOUTPVALON",
-                                                           "STATERELOUTPVALOFF",
-                                                           "SENSCORIOLISPARAMINTEMPMEAS",
-                                                           "SENSCORIOLISPARAMAXTEMPMEAS",
-                                                           "SENSCORIOLISPARAMINTEMPCARR",
-                                                           "SENSCORIOLISPARAMAXTEMPCARR",
-                                                           "SUPERVISIONSIMVAL",
-                                                           "SERVICECORIOLISCARRTUBEDAMPING"};
+/// A list of names, for joining with JoinRows.
+template <class... Names>
+constexpr std::array<std::string_view, sizeof...(Names)> List(Names... names) {
+  return {std::string_view{names}...};
+}
+
+/// The output ranges follow the unit of whatever measured value the outputs are assigned to, so
+/// every unit selector of a measured value reads them again.
+inline constexpr auto kAssignedOutputRanges =
+    List("CURROUTPASSIGNEDVAL04MA", "CURROUTPASSIGNEDVAL20MA", "CURROUTPASSIGNEDVAL04MA2",
+         "CURROUTPASSIGNEDVAL20MA2", "FREQOUTPSTARTVAL", "FREQOUTPENDVAL", "STATERELOUTPVALON",
+         "STATERELOUTPVALOFF");
+
+/// A flow unit: the display's 100 % value of that flow, the output ranges, the low-flow cut-off
+/// and the simulated value.
+constexpr auto FlowUnitRefresh(std::string_view hundred_percent) {
+  return JoinRows(List(hundred_percent), kAssignedOutputRanges,
+                  List("PROCPARALOWFLOWCUTONVAL", "SUPERVISIONSIMVAL"));
+}
+
+inline constexpr auto kSysunitvolflow = FlowUnitRefresh("HMIHUNDREDPERCENTVOLFLOW");
+inline constexpr auto kSysunitstdvolflow = FlowUnitRefresh("HMIHUNDREDPERCVALSTDVOLFL");
+inline constexpr auto kSysunitmassflow = FlowUnitRefresh("HMIHUNDREDPERCENTMASSFLOW");
+/// The pulse output's pulse value is a volume or a mass.
+inline constexpr std::string_view kPulseValue[] = {"PULSEOUTPVAL"};
+inline constexpr auto kSysunitdensity =
+    JoinRows(kAssignedOutputRanges, List("PROCPARAEPDEMPTYADJUST", "PROCPARAEPDFULLADJUST",
+                                         "PROCPARADENSITYSETVAL", "SUPERVISIONSIMVAL"));
+inline constexpr auto kSysunitstddensity =
+    JoinRows(kAssignedOutputRanges, List("PROCPARAFIXREFDENSITY", "SUPERVISIONSIMVAL"));
+inline constexpr auto kSysunittemperature = JoinRows(
+    kAssignedOutputRanges, List("SENSCORIOLISPARAMINTEMPMEAS", "SENSCORIOLISPARAMAXTEMPMEAS",
+                                "SENSCORIOLISPARAMINTEMPCARR", "SENSCORIOLISPARAMAXTEMPCARR",
+                                "SUPERVISIONSIMVAL", "SERVICECORIOLISCARRTUBEDAMPING"));
 inline constexpr std::string_view kSysunitpressure[] = {"PROCPARAPRESSURE",
                                                         "SERVICECORIOLISPROCPARAPRESSURE"};
-inline constexpr std::string_view kHmiassignline[] = {
-    "HMIHUNDREDPERCENTVOLFLOW", "HMIHUNDREDPERCENTMASSFLOW", "HMIHUNDREDPERCVALSTDVOLFL"};
-inline constexpr std::string_view kHmiassignline2[] = {
+/// Either display line shows the 100 % values of the flows.
+inline constexpr std::string_view kHundredPercentValues[] = {
     "HMIHUNDREDPERCENTVOLFLOW", "HMIHUNDREDPERCENTMASSFLOW", "HMIHUNDREDPERCVALSTDVOLFL"};
 inline constexpr std::string_view kHmitst[] = {"HMITST"};
 inline constexpr std::string_view kTotrst1[] = {"TOTRST1"};
@@ -82,7 +66,6 @@ inline constexpr std::string_view kCurroutpsimmode2[] = {"CURROUTPSIMVAL2"};
 inline constexpr std::string_view kFreqoutpassign[] = {"FREQOUTPSTARTVAL", "FREQOUTPENDVAL",
                                                        "FREQOUTPSIMMODE"};
 inline constexpr std::string_view kFreqoutpsimmode[] = {"FREQOUTPSIMVAL"};
-inline constexpr std::string_view kPulseoutpassign[] = {"PULSEOUTPVAL"};
 inline constexpr std::string_view kStatereloutpassign[] = {
     "STATERELOUTPVALON", "STATERELOUTPVALOFF", "STATERELOUTPSIMMODE"};
 inline constexpr std::string_view kStatereloutpsimmode[] = {"STATERELOUTPSIMVAL"};
@@ -91,12 +74,15 @@ inline constexpr std::string_view kProcparaassignlowflow[] = {"PROCPARALOWFLOWCU
 inline constexpr std::string_view kProcparazeropointadj[] = {
     "PROCPARAZEROPOINTADJ", "PROCPARAZEROPOINT", "SENSCORIOLISPARAZEROPOINT"};
 inline constexpr std::string_view kProcparameasurefluid[] = {"PROCPARAMEASUREFLUID"};
-inline constexpr std::string_view kProcparadensityadj[] = {
-    "PROCPARADENSITYADJ", "SENSCORIOLISPARAC0", "SENSCORIOLISPARAC1", "SENSCORIOLISPARAC2",
-    "SENSCORIOLISPARAC3", "SENSCORIOLISPARAC4", "SENSCORIOLISPARAC5"};
-inline constexpr std::string_view kProcpararestoreorig[] = {
-    "PROCPARARESTOREORIG", "SENSCORIOLISPARAC0", "SENSCORIOLISPARAC1", "SENSCORIOLISPARAC2",
-    "SENSCORIOLISPARAC3",  "SENSCORIOLISPARAC4", "SENSCORIOLISPARAC5"};
+/// Adjusting the density or restoring the original calibration rewrites the sensor's density
+/// coefficients.
+inline constexpr auto kDensityCoefficients =
+    List("SENSCORIOLISPARAC0", "SENSCORIOLISPARAC1", "SENSCORIOLISPARAC2", "SENSCORIOLISPARAC3",
+         "SENSCORIOLISPARAC4", "SENSCORIOLISPARAC5");
+inline constexpr auto kProcparadensityadj =
+    JoinRows(List("PROCPARADENSITYADJ"), kDensityCoefficients);
+inline constexpr auto kProcpararestoreorig =
+    JoinRows(List("PROCPARARESTOREORIG"), kDensityCoefficients);
 inline constexpr std::string_view kProcparastoreorig[] = {
     "PROCPARASTOREORIG",      "SENSCORIOLISPARAC0ORIG", "SENSCORIOLISPARAC1ORIG",
     "SENSCORIOLISPARAC2ORIG", "SENSCORIOLISPARAC3ORIG", "SENSCORIOLISPARAC4ORIG",
@@ -109,171 +95,80 @@ inline constexpr std::string_view kSupervisionsimmeasvar[] = {"SUPERVISIONSIMVAL
 inline constexpr std::string_view kSupervisionassignsyserror[] = {"SUPERVISIONCATEGORYSYSERROR"};
 inline constexpr std::string_view kSupervisionassignprocerror[] = {"SUPERVISIONCATEGORYPROCERROR"};
 inline constexpr std::string_view kSupervisionrst[] = {"SUPERVISIONRST"};
-inline constexpr std::string_view kAmpcoriolisparadspmode[] = {"AMPCORIOLISPARADSPMODETOT"};
-inline constexpr std::string_view kServicecoriolisgasmode[] = {"AMPCORIOLISPARADSPMODETOT"};
+/// The device derives its "DSP MODE TOT" from both the DSP mode and the gas mode.
+inline constexpr std::string_view kDerivedDspMode[] = {"AMPCORIOLISPARADSPMODETOT"};
 inline constexpr std::string_view kServicecoriolisgastype[] = {"SERVICECORIOLISPARAK3",
                                                                "SERVICECORIOLISPARAK2"};
 
 }  // namespace refresh
 
-inline constexpr RelationRow kRelations[] = {
-    {.name = "SYSUNITVOLFLOW_Refresh",
-     .refresh = refresh::kSysunitvolflow,
-     .trigger = "SYSUNITVOLFLOW",
-     .defined = true},
-    {.name = "SYSUNITVOL_Refresh",
-     .refresh = refresh::kSysunitvol,
-     .trigger = "SYSUNITVOL",
-     .defined = true},
-    {.name = "SYSUNITSTDVOLFLOW_Refresh",
-     .refresh = refresh::kSysunitstdvolflow,
-     .trigger = "SYSUNITSTDVOLFLOW",
-     .defined = true},
-    {.name = "SYSUNITSTDVOL_Refresh",
-     .refresh = refresh::kSysunitstdvol,
-     .trigger = "SYSUNITSTDVOL",
-     .defined = true},
-    {.name = "SYSUNITMASSFLOW_Refresh",
-     .refresh = refresh::kSysunitmassflow,
-     .trigger = "SYSUNITMASSFLOW",
-     .defined = true},
-    {.name = "SYSUNITMASS_Refresh",
-     .refresh = refresh::kSysunitmass,
-     .trigger = "SYSUNITMASS",
-     .defined = true},
-    {.name = "SYSUNITDENSITY_Refresh",
-     .refresh = refresh::kSysunitdensity,
-     .trigger = "SYSUNITDENSITY",
-     .defined = true},
-    {.name = "SYSUNITSTDDENSITY_Refresh",
-     .refresh = refresh::kSysunitstddensity,
-     .trigger = "SYSUNITSTDDENSITY",
-     .defined = true},
-    {.name = "SYSUNITTEMPERATURE_Refresh",
-     .refresh = refresh::kSysunittemperature,
-     .trigger = "SYSUNITTEMPERATURE",
-     .defined = true},
-    {.name = "SYSUNITPRESSURE_Refresh",
-     .refresh = refresh::kSysunitpressure,
-     .trigger = "SYSUNITPRESSURE",
-     .defined = true},
-    {.name = "HMIASSIGNLINE_Refresh",
-     .refresh = refresh::kHmiassignline,
-     .trigger = "HMIASSIGNLINE",
-     .defined = true},
-    {.name = "HMIASSIGNLINE2_Refresh",
-     .refresh = refresh::kHmiassignline2,
-     .trigger = "HMIASSIGNLINE2",
-     .defined = true},
-    {.name = "HMITST_Refresh", .refresh = refresh::kHmitst, .trigger = "HMITST", .defined = true},
-    {.name = "TOTRST1_Refresh",
-     .refresh = refresh::kTotrst1,
-     .trigger = "TOTRST1",
-     .defined = true},
-    {.name = "TOTRST2_Refresh",
-     .refresh = refresh::kTotrst2,
-     .trigger = "TOTRST2",
-     .defined = true},
-    {.name = "TOTRSTALL_Refresh",
-     .refresh = refresh::kTotrstall,
-     .trigger = "TOTALLRST",
-     .defined = true},
-    {.name = "CURROUTPASSIGN_Refresh",
-     .refresh = refresh::kCurroutpassign,
-     .trigger = "CURROUTPASSIGN",
-     .defined = true},
-    {.name = "CURROUTPASSIGN2_Refresh",
-     .refresh = refresh::kCurroutpassign2,
-     .trigger = "CURROUTPASSIGN2",
-     .defined = true},
-    {.name = "CURROUTPSIMMODE_Refresh",
-     .refresh = refresh::kCurroutpsimmode,
-     .trigger = "CURROUTPSIMMODE",
-     .defined = true},
-    {.name = "CURROUTPSIMMODE2_Refresh",
-     .refresh = refresh::kCurroutpsimmode2,
-     .trigger = "CURROUTPSIMMODE2",
-     .defined = true},
-    {.name = "FREQOUTPASSIGN_Refresh",
-     .refresh = refresh::kFreqoutpassign,
-     .trigger = "FREQOUTPASSIGN",
-     .defined = true},
-    {.name = "FREQOUTPSIMMODE_Refresh",
-     .refresh = refresh::kFreqoutpsimmode,
-     .trigger = "FREQOUTPSIMMODE",
-     .defined = true},
-    {.name = "PULSEOUTPASSIGN_Refresh",
-     .refresh = refresh::kPulseoutpassign,
-     .trigger = "PULSEOUTPASSIGN",
-     .defined = true},
-    {.name = "STATERELOUTPASSIGN_Refresh",
-     .refresh = refresh::kStatereloutpassign,
-     .trigger = "STATERELOUTPASSIGN",
-     .defined = true},
-    {.name = "STATERELOUTPSIMMODE_Refresh",
-     .refresh = refresh::kStatereloutpsimmode,
-     .trigger = "STATERELOUTPSIMMODE",
-     .defined = true},
-    {.name = "PROCPARAASSIGNLOWFLOW_Refresh",
-     .refresh = refresh::kProcparaassignlowflow,
-     .trigger = "PROCPARAASSIGNLOWFLOW",
-     .defined = true},
-    {.name = "PROCPARAZEROPOINTADJ_Refresh",
-     .refresh = refresh::kProcparazeropointadj,
-     .trigger = "PROCPARAZEROPOINTADJ",
-     .defined = true},
-    {.name = "PROCPARAMEASUREFLUID_Refresh",
-     .refresh = refresh::kProcparameasurefluid,
-     .trigger = "PROCPARAMEASUREFLUID",
-     .defined = true},
-    {.name = "PROCPARADENSITYADJ_Refresh",
-     .refresh = refresh::kProcparadensityadj,
-     .trigger = "PROCPARADENSITYADJ",
-     .defined = true},
-    {.name = "PROCPARARESTOREORIG_Refresh",
-     .refresh = refresh::kProcpararestoreorig,
-     .trigger = "PROCPARARESTOREORIG",
-     .defined = true},
-    {.name = "PROCPARASTOREORIG_Refresh",
-     .refresh = refresh::kProcparastoreorig,
-     .trigger = "PROCPARASTOREORIG",
-     .defined = true},
-    {.name = "SENSCORIOLISPARANOMINALDIAMETERMM_Refresh",
-     .refresh = refresh::kSenscoriolisparanominaldiametermm,
-     .trigger = "SENSCORIOLISPARANOMINALDIAMETERMM",
-     .defined = true},
-    {.name = "SENSCORIOLISPARANOMINALDIAMETERINCH_Refresh",
-     .refresh = refresh::kSenscoriolisparanominaldiameterinch,
-     .trigger = "SENSCORIOLISPARANOMINALDIAMETERINCH",
-     .defined = true},
-    {.name = "SUPERVISIONSIMMEASVAR_Refresh",
-     .refresh = refresh::kSupervisionsimmeasvar,
-     .trigger = "SUPERVISIONSIMMEASVAR",
-     .defined = true},
-    {.name = "SUPERVISIONASSIGNSYSERROR_Refresh",
-     .refresh = refresh::kSupervisionassignsyserror,
-     .trigger = "SUPERVISIONASSIGNSYSERROR",
-     .defined = true},
-    {.name = "SUPERVISIONASSIGNPROCERROR_Refresh",
-     .refresh = refresh::kSupervisionassignprocerror,
-     .trigger = "SUPERVISIONASSIGNPROCERROR",
-     .defined = true},
-    {.name = "SUPERVISIONRST_Refresh",
-     .refresh = refresh::kSupervisionrst,
-     .trigger = "SUPERVISIONRST",
-     .defined = true},
-    {.name = "AMPCORIOLISPARADSPMODE_Refresh",
-     .refresh = refresh::kAmpcoriolisparadspmode,
-     .trigger = "AMPCORIOLISPARADSPMODE",
-     .defined = true},
-    {.name = "SERVICECORIOLISGASMODE_Refresh",
-     .refresh = refresh::kServicecoriolisgasmode,
-     .trigger = "SERVICECORIOLISGASMODE",
-     .defined = true},
-    {.name = "SERVICECORIOLISGASTYPE_Refresh",
-     .refresh = refresh::kServicecoriolisgastype,
-     .trigger = "SERVICECORIOLISGASTYPE",
-     .defined = true},
+/// A refresh relation, named after the variable whose change triggers it with "_Refresh"
+/// appended, unless it names another trigger.
+struct RefreshDef {
+  std::string_view name;
+  std::span<const std::string_view> reads;
+  std::string_view trigger{};
 };
+
+inline constexpr RefreshDef kRefreshes[] = {
+    {"SYSUNITVOLFLOW", refresh::kSysunitvolflow},
+    {"SYSUNITVOL", refresh::kPulseValue},
+    {"SYSUNITSTDVOLFLOW", refresh::kSysunitstdvolflow},
+    {"SYSUNITSTDVOL", refresh::kPulseValue},
+    {"SYSUNITMASSFLOW", refresh::kSysunitmassflow},
+    {"SYSUNITMASS", refresh::kPulseValue},
+    {"SYSUNITDENSITY", refresh::kSysunitdensity},
+    {"SYSUNITSTDDENSITY", refresh::kSysunitstddensity},
+    {"SYSUNITTEMPERATURE", refresh::kSysunittemperature},
+    {"SYSUNITPRESSURE", refresh::kSysunitpressure},
+    {"HMIASSIGNLINE", refresh::kHundredPercentValues},
+    {"HMIASSIGNLINE2", refresh::kHundredPercentValues},
+    {"HMITST", refresh::kHmitst},
+    {"TOTRST1", refresh::kTotrst1},
+    {"TOTRST2", refresh::kTotrst2},
+    {"TOTRSTALL", refresh::kTotrstall, "TOTALLRST"},
+    {"CURROUTPASSIGN", refresh::kCurroutpassign},
+    {"CURROUTPASSIGN2", refresh::kCurroutpassign2},
+    {"CURROUTPSIMMODE", refresh::kCurroutpsimmode},
+    {"CURROUTPSIMMODE2", refresh::kCurroutpsimmode2},
+    {"FREQOUTPASSIGN", refresh::kFreqoutpassign},
+    {"FREQOUTPSIMMODE", refresh::kFreqoutpsimmode},
+    {"PULSEOUTPASSIGN", refresh::kPulseValue},
+    {"STATERELOUTPASSIGN", refresh::kStatereloutpassign},
+    {"STATERELOUTPSIMMODE", refresh::kStatereloutpsimmode},
+    {"PROCPARAASSIGNLOWFLOW", refresh::kProcparaassignlowflow},
+    {"PROCPARAZEROPOINTADJ", refresh::kProcparazeropointadj},
+    {"PROCPARAMEASUREFLUID", refresh::kProcparameasurefluid},
+    {"PROCPARADENSITYADJ", refresh::kProcparadensityadj},
+    {"PROCPARARESTOREORIG", refresh::kProcpararestoreorig},
+    {"PROCPARASTOREORIG", refresh::kProcparastoreorig},
+    {"SENSCORIOLISPARANOMINALDIAMETERMM", refresh::kSenscoriolisparanominaldiametermm},
+    {"SENSCORIOLISPARANOMINALDIAMETERINCH", refresh::kSenscoriolisparanominaldiameterinch},
+    {"SUPERVISIONSIMMEASVAR", refresh::kSupervisionsimmeasvar},
+    {"SUPERVISIONASSIGNSYSERROR", refresh::kSupervisionassignsyserror},
+    {"SUPERVISIONASSIGNPROCERROR", refresh::kSupervisionassignprocerror},
+    {"SUPERVISIONRST", refresh::kSupervisionrst},
+    {"AMPCORIOLISPARADSPMODE", refresh::kDerivedDspMode},
+    {"SERVICECORIOLISGASMODE", refresh::kDerivedDspMode},
+    {"SERVICECORIOLISGASTYPE", refresh::kServicecoriolisgastype},
+};
+
+inline constexpr auto kRelationNames = Suffixed(kRefreshes, "_Refresh");
+
+template <std::size_t N>
+constexpr std::array<RelationRow, N> RelationsOf(const RefreshDef (&refreshes)[N],
+                                                 const std::array<BuiltName, N>& names) {
+  std::array<RelationRow, N> rows{};
+  for (std::size_t i = 0; i < N; ++i) {
+    const RefreshDef& r = refreshes[i];
+    rows[i] = {.name = names[i].view(),
+               .refresh = r.reads,
+               .trigger = r.trigger.empty() ? r.name : r.trigger,
+               .defined = true};
+  }
+  return rows;
+}
+
+inline constexpr auto kRelations = RelationsOf(kRefreshes, kRelationNames);
 
 }  // namespace cv80

@@ -11,19 +11,6 @@
 
 namespace cv80 {
 
-/// A dynamic-variable assignment of commands 50 and 51: which transmitter variable is mapped.
-constexpr VariableRow DynamicVariableCode(std::string_view name, std::string_view label,
-                                          std::string_view help) {
-  return {.name = name,
-          .shape = Shape::Hart,
-          .label = label,
-          .help = help,
-          .classes = {kClassHart},
-          .type = ddc::kIndexType,
-          .size = 1,
-          .indexed_array = "transmitter_variables"};
-}
-
 inline constexpr EnumDef kAlarmSelectionCodes[] = {
     {0, "Hi|fr|Haut|de|Hoch", "High|fr|Haut|de|Hoch|kt|hai"},
     {1, "Lo|fr|Bas|de|Tief", "Low|fr|Bas|de|Tief|kt|ro-"},
@@ -79,57 +66,73 @@ inline void HeaderStatusHandling(const Reader& r, ddc::VariableItem& item) {
 }
 
 inline constexpr VariableRow kAppendedVariables[] = {
-    {.name = "flow_sensor_serial_number",
-     .shape = Shape::Hart,
-     .label = "PV Snsr s/n|fr|N° série capt VP|de|PV Sens. Seriennr|kt|.b.PV .e.sennsa- .b.S/N.e.",
-     .help = "Primary Variable Sensor Serial Number- Serial number of the sensor that measures "
-             "the primary variable.|fr|Numéro de série du capteur VP- Numéro de série du capteur "
-             "qui mesure la variable primaire.|de|PV-Sensor-Seriennummer- Seriennummer des "
-             "Sensors, der die Primärvariable misst.",
-     .classes = {kClassDevice},
-     .type = ddc::kUnsignedType,
-     .size = 3,
-     .display_format = "7d",
-     .edit_format = "7d"},
-    DynamicVariableCode(
-        "secondary_variable_code", "|en|SET SECONDARY VARIABLE",
-        "Secondary Variable Code- Device variable that is mapped to the secondary variable.|fr|"
-        "Code de la variable secondaire- Variable de l'instrument affectée à la variable "
-        "secondaire.|de|Code der Sekundärvariablen- Gerätevariable, die der Sekundärvariablen "
-        "zugeordnet ist."),
-    DynamicVariableCode(
-        "tertiary_variable_code", "|en|SET TERTIARY VARIABLE",
-        "Tertiary Variable Code- Device variable that is mapped to the tertiary variable.|fr|"
-        "Code de la variable tertiaire- Variable de l'instrument affectée à la variable "
-        "tertiaire.|de|Code der Tertiärvariablen- Gerätevariable, die der Tertiärvariablen "
-        "zugeordnet ist."),
-    DynamicVariableCode(
-        "fourth_variable_code", "|en|SET 4TH VARIABLE",
-        "Fourth Variable Code- Device variable that is mapped to the fourth variable.|fr|Code de "
-        "la quatrième variable- Variable de l'instrument affectée à la quatrième variable.|de|"
-        "Code der vierten Variablen- Gerätevariable, die der vierten Variablen zugeordnet ist."),
-    {.name = "units_code",
-     .shape = Shape::Hart,
-     .classes = {kClassLocal},
-     .classes_last = true,
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = 253,
-     .entries = kUnitCodes},
-    {.name = "alarm_selection_code",
-     .shape = Shape::Hart,
-     .classes = {kClassLocal},
-     .classes_last = true,
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = 253,
-     .entries = kAlarmSelectionCodes},
-    {.name = "MINIMUMSPANDUMMY",
-     .shape = Shape::Hart,
-     .label = "|en|MIN SPAN VALUE (dummy)",
-     .classes = {kClassDevice},
-     .handling = kReadOnly,
-     .type = ddc::kFloatType},
+    Host({.name = "flow_sensor_serial_number",
+          .label =
+              "PV Snsr s/n|fr|N° série capt VP|de|PV Sens. Seriennr|kt|.b.PV .e.sennsa- .b.S/N.e.",
+          .help =
+              "Primary Variable Sensor Serial Number- Serial number of the sensor that measures "
+              "the primary variable.|fr|Numéro de série du capteur VP- Numéro de série du capteur "
+              "qui mesure la variable primaire.|de|PV-Sensor-Seriennummer- Seriennummer des "
+              "Sensors, der die Primärvariable misst.",
+          .classes = {kClassDevice},
+          .type = ddc::kUnsignedType,
+          .size = 3,
+          .display_format = "7d",
+          .edit_format = "7d"}),
+    Host(
+        {.name = "secondary_variable_code",
+         .label = "|en|SET SECONDARY VARIABLE",
+         .help =
+             "Secondary Variable Code- Device variable that is mapped to the secondary "
+             "variable.|fr|"
+             "Code de la variable secondaire- Variable de l'instrument affectée à la variable "
+             "secondaire.|de|Code der Sekundärvariablen- Gerätevariable, die der Sekundärvariablen "
+             "zugeordnet ist.",
+         .classes = {kClassHart},
+         .type = ddc::kIndexType,
+         .size = 1,
+         .indexed_array = "transmitter_variables"}),
+    Host({.name = "tertiary_variable_code",
+          .label = "|en|SET TERTIARY VARIABLE",
+          .help =
+              "Tertiary Variable Code- Device variable that is mapped to the tertiary variable.|fr|"
+              "Code de la variable tertiaire- Variable de l'instrument affectée à la variable "
+              "tertiaire.|de|Code der Tertiärvariablen- Gerätevariable, die der Tertiärvariablen "
+              "zugeordnet ist.",
+          .classes = {kClassHart},
+          .type = ddc::kIndexType,
+          .size = 1,
+          .indexed_array = "transmitter_variables"}),
+    Host(
+        {.name = "fourth_variable_code",
+         .label = "|en|SET 4TH VARIABLE",
+         .help =
+             "Fourth Variable Code- Device variable that is mapped to the fourth variable.|fr|Code "
+             "de "
+             "la quatrième variable- Variable de l'instrument affectée à la quatrième variable.|de|"
+             "Code der vierten Variablen- Gerätevariable, die der vierten Variablen zugeordnet "
+             "ist.",
+         .classes = {kClassHart},
+         .type = ddc::kIndexType,
+         .size = 1,
+         .indexed_array = "transmitter_variables"}),
+    Local({.name = "units_code",
+           .classes_last = true,
+           .type = ddc::kEnumeratedType,
+           .size = 1,
+           .code_limit = 253,
+           .entries = kUnitCodes}),
+    Local({.name = "alarm_selection_code",
+           .classes_last = true,
+           .type = ddc::kEnumeratedType,
+           .size = 1,
+           .code_limit = 253,
+           .entries = kAlarmSelectionCodes}),
+    Host({.name = "MINIMUMSPANDUMMY",
+          .label = "|en|MIN SPAN VALUE (dummy)",
+          .classes = {kClassDevice},
+          .handling = kReadOnly,
+          .type = ddc::kFloatType}),
     Parameter({.name = "VERSIONINFODEVICESW",
                .element = {"arrVarParams2SubIdx1", 10141},
                .label = "|en|DEVICE SOFTWARE|de|GERÄTESOFTWARE",
@@ -153,84 +156,69 @@ inline constexpr VariableRow kAppendedVariables[] = {
          .unit = ConstantUnit("|en|mA"),
          .min = {0},
          .max = {100}}),
-    {.name = "HMISTATELOCKING_BACKUP",
-     .shape = Shape::Hart,
-     .label = "|en|BACKUP",
-     .classes = {kClassLocal},
-     .classes_last = true,
-     .type = ddc::kUnsignedType,
-     .size = 1,
-     .display_format = "%G",
-     .edit_format = "%G"},
-    {.name = "header_status",
-     .shape = Shape::Hart,
-     .label = "Device status|de|Gerätestatus",
-     .classes = {kClassLocal},
-     .handling = {.kind = Handling::Custom, .custom = &HeaderStatusHandling},
-     .handling_last = true,
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = 1,
-     .entries = kHeaderStates},
-    {.name = "header_state",
-     .shape = Shape::Hart,
-     .label = "Device status|de|Gerätestatus",
-     .classes = {kClassLocal},
-     .type = ddc::kIntegerType,
-     .size = 1},
-    {.name = "__DDC__LASTCOMMUNICATIONSTATUS",
-     .shape = Shape::Hart,
-     .label = "Last Communication Status",
-     .classes = {kClassLocal},
-     .type = ddc::kIntegerType,
-     .size = 1},
-    {.name = "__DDC__DynAvailTime",
-     .shape = Shape::Hart,
-     .label = "Dynamic Parameter Refresh|de|Aktualisierung dynamischer Parameter",
-     .help = "timer interval for refresh of dynamic parameters|de|Zeitintervall für die "
-             "Aktualisierung dynamischer Parameter",
-     .classes = {kClassLocal},
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = 60,
-     .entries = kDynamicRefreshTimes},
-    {.name = "__DDC__StaticAvailTime",
-     .shape = Shape::Hart,
-     .label = "Static Parameter Refresh|de|Aktualisierung statischer Parameter",
-     .help = "timer interval for refresh of static parameters|de|Zeitintervall für die "
-             "Aktualisierung statischer Parameter",
-     .classes = {kClassLocal},
-     .type = ddc::kEnumeratedType,
-     .size = 2,
-     .code_limit = 3600,
-     .entries = kStaticRefreshTimes},
-    {.name = "__DDC__RefreshOnConnect",
-     .shape = Shape::Hart,
-     .label = "Refresh on Connect|de|Aktualisierung beim Verbindungsaufbau",
-     .help = "Sets the behavior for the connect.\r\n"
-             "If refresh is switched off, data that was loaded from the device in a previous "
-             "session is not loaded from the device again. Update of the data is then dependend "
-             "only from the refresh intervalls.\r\n"
-             "If refresh is switched on, all data will be loaded from the device."
-             "|de|Legt das Verhalten während eines Verbindungsaufbaus fest.\r\n"
-             "Wird die Aktualisierung ausgeschaltet, werden die zuletzt gelesenen Daten weiter "
-             "verwendet. Die Aktualiserung der Daten ist dann abhängig von der Einstellung der "
-             "Aktualisierungsintervalle.\r\n"
-             "Wird die Aktualisierung eingeschaltet, werden alle benötigten Daten direkt vom "
-             "Gerät neu geladen.",
-     .classes = {kClassLocal},
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = 1,
-     .entries = kRefreshOnConnect},
-    {.name = "__DDC__InterfaceVersion",
-     .shape = Shape::Hart,
-     .label = "Interface Version",
-     .classes = {kClassLocal},
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = 252,
-     .entries = kInterfaceVersions},
+    Local({.name = "HMISTATELOCKING_BACKUP",
+           .label = "|en|BACKUP",
+           .classes_last = true,
+           .type = ddc::kUnsignedType,
+           .size = 1,
+           .display_format = "%G",
+           .edit_format = "%G"}),
+    Local({.name = "header_status",
+           .label = "Device status|de|Gerätestatus",
+           .handling = {.kind = Handling::Custom, .custom = &HeaderStatusHandling},
+           .handling_last = true,
+           .type = ddc::kEnumeratedType,
+           .size = 1,
+           .code_limit = 1,
+           .entries = kHeaderStates}),
+    Local({.name = "header_state",
+           .label = "Device status|de|Gerätestatus",
+           .type = ddc::kIntegerType,
+           .size = 1}),
+    Local({.name = "__DDC__LASTCOMMUNICATIONSTATUS",
+           .label = "Last Communication Status",
+           .type = ddc::kIntegerType,
+           .size = 1}),
+    Local({.name = "__DDC__DynAvailTime",
+           .label = "Dynamic Parameter Refresh|de|Aktualisierung dynamischer Parameter",
+           .help = "timer interval for refresh of dynamic parameters|de|Zeitintervall für die "
+                   "Aktualisierung dynamischer Parameter",
+           .type = ddc::kEnumeratedType,
+           .size = 1,
+           .code_limit = 60,
+           .entries = kDynamicRefreshTimes}),
+    Local({.name = "__DDC__StaticAvailTime",
+           .label = "Static Parameter Refresh|de|Aktualisierung statischer Parameter",
+           .help = "timer interval for refresh of static parameters|de|Zeitintervall für die "
+                   "Aktualisierung statischer Parameter",
+           .type = ddc::kEnumeratedType,
+           .size = 2,
+           .code_limit = 3600,
+           .entries = kStaticRefreshTimes}),
+    Local({.name = "__DDC__RefreshOnConnect",
+           .label = "Refresh on Connect|de|Aktualisierung beim Verbindungsaufbau",
+           .help =
+               "Sets the behavior for the connect.\r\n"
+               "If refresh is switched off, data that was loaded from the device in a previous "
+               "session is not loaded from the device again. Update of the data is then dependend "
+               "only from the refresh intervalls.\r\n"
+               "If refresh is switched on, all data will be loaded from the device."
+               "|de|Legt das Verhalten während eines Verbindungsaufbaus fest.\r\n"
+               "Wird die Aktualisierung ausgeschaltet, werden die zuletzt gelesenen Daten weiter "
+               "verwendet. Die Aktualiserung der Daten ist dann abhängig von der Einstellung der "
+               "Aktualisierungsintervalle.\r\n"
+               "Wird die Aktualisierung eingeschaltet, werden alle benötigten Daten direkt vom "
+               "Gerät neu geladen.",
+           .type = ddc::kEnumeratedType,
+           .size = 1,
+           .code_limit = 1,
+           .entries = kRefreshOnConnect}),
+    Local({.name = "__DDC__InterfaceVersion",
+           .label = "Interface Version",
+           .type = ddc::kEnumeratedType,
+           .size = 1,
+           .code_limit = 252,
+           .entries = kInterfaceVersions}),
 };
 
 }  // namespace cv80

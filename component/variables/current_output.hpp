@@ -33,6 +33,20 @@ inline constexpr EnumDef kMeasuringModes[] = {
     {1, "|en|SYMMETRY|de|SYMMETRIE|fr|SYMETRIE|it|SIMMETRIA"},
 };
 
+/// The flows: all that a pulse output can count.
+inline constexpr EnumDef kFlowAssignments[] = {
+    {0, kTextOff},
+    {2, kTextMassFlow},
+    {5, kTextVolumeFlow},
+    {6, kTextCorrectedVolumeFlow},
+};
+
+/// The measured values that the current and frequency outputs carry alike, before the readings
+/// each offers besides.
+inline constexpr auto kMeasuredValueAssignments = JoinRows(
+    kFlowAssignments,
+    std::to_array<EnumDef>({{7, kTextDensity}, {8, kTextReferenceDensity}, {9, kTextTemperature}}));
+
 }  // namespace outputs
 
 namespace current_output {
@@ -86,18 +100,11 @@ inline constexpr Rule kAdjusting2 = [](const Reader& r) {
 
 /// The measured values either output can carry. The test points are an administrator's tool;
 /// the oscillation readings serve the service staff.
-inline constexpr EnumDef kAssignments[] = {
-    {0, kTextOff},
-    {2, kTextMassFlow},
-    {5, kTextVolumeFlow},
-    {6, kTextCorrectedVolumeFlow},
-    {7, kTextDensity},
-    {8, kTextReferenceDensity},
-    {9, kTextTemperature},
-    {11, kTextTestpoints, "", kAtAdministratorAccess},
-    {84, kTextOscillationFrequency, "", kAtServiceAccess},
-    {85, kTextExciterCurrent, "", kAtServiceAccess},
-};
+inline constexpr auto kAssignments =
+    JoinRows(outputs::kMeasuredValueAssignments,
+             std::to_array<EnumDef>({{11, kTextTestpoints, "", kAtAdministratorAccess},
+                                     {84, kTextOscillationFrequency, "", kAtServiceAccess},
+                                     {85, kTextExciterCurrent, "", kAtServiceAccess}}));
 
 /// Output 1 carries HART and so only the spans from 4 mA.
 inline constexpr EnumDef kSpans1[] = {

@@ -195,15 +195,13 @@ inline constexpr VariableRow kRows[] = {
             .label = "|en|STATUS ACCESS|de|STATUS ZUGRIFF|fr|ETAT ACCES|it|STATO ACCESSO",
             .handling = kReadOnly,
             .entries = kAccessLevels}),
-    {.name = "HMIACCESSCODECOUNTER",
-     .element = {"arrVarParams1SubIdx1", 1716},
-     .shape = Shape::FunctionBlock,
-     .validity = ValidityKind::Always,
-     .label = "|en|ACCESS CODE CNTR|de|ZUGRIFFSZAEHLER|fr|COMPT.CODE ACCES|it|CONT.CODICE ACC.",
-     .classes = {kClassFunctionBlock},
-     .handling = kReadOnly,
-     .type = ddc::kFloatType,
-     .display_format = "7.0f"},
+    // A count without the range and edit format of the float preset.
+    Parameter(ReadOnly(
+        {.name = "HMIACCESSCODECOUNTER",
+         .element = {"arrVarParams1SubIdx1", 1716},
+         .label = "|en|ACCESS CODE CNTR|de|ZUGRIFFSZAEHLER|fr|COMPT.CODE ACCES|it|CONT.CODICE ACC.",
+         .type = ddc::kFloatType,
+         .display_format = "7.0f"})),
     // The code limits are the device's range, wider than the codes offered here.
     Choice({.name = "HMIASSIGNLINE",
             .element = {"arrVarParams1SubIdx1", 1666},

@@ -23,6 +23,19 @@ constexpr VariableRow Parameter(VariableRow row) {
   return row;
 }
 
+/// Read only unless the row says otherwise: what the device reports and nobody edits.
+constexpr VariableRow ReadOnly(VariableRow row) {
+  if (row.handling.kind == Handling::Untouched) row.handling = kReadOnly;
+  return row;
+}
+
+/// A value that changes while the device runs: read only, and of the dynamic class besides the
+/// function block's, so that the host reads it afresh.
+constexpr VariableRow Dynamic(VariableRow row) {
+  if (row.classes.empty()) row.classes = {kClassFunctionBlock, kClassDynamic};
+  return ReadOnly(row);
+}
+
 /// A float parameter, shown and edited with six decimals and unbounded unless the row limits it.
 constexpr VariableRow Float(VariableRow row) {
   row = Parameter(row);
@@ -47,14 +60,39 @@ constexpr VariableRow Choice(VariableRow row) {
   return row;
 }
 
-/// A one-byte unsigned parameter shown as a plain number: the codes a method writes.
-constexpr VariableRow Code(VariableRow row) {
+/// A text parameter of the row's size.
+constexpr VariableRow Text(VariableRow row) {
   row = Parameter(row);
-  row.type = ddc::kUnsignedType;
+  row.type = ddc::kAsciiType;
+  return row;
+}
+
+/// A whole number shown as it is: unsigned and one byte unless the row says otherwise.
+constexpr VariableRow Number(VariableRow row) {
+  if (row.type < 0) row.type = ddc::kUnsignedType;
   if (row.size == 0) row.size = 1;
   if (!row.display_format) row.display_format = "%G";
   if (!row.edit_format) row.edit_format = row.display_format;
   return row;
+}
+
+/// A one-byte unsigned parameter shown as a plain number: the codes a method writes.
+constexpr VariableRow Code(VariableRow row) {
+  row = Parameter(row);
+  row.type = ddc::kUnsignedType;
+  return Number(row);
+}
+
+/// A HART standard or host-side variable: the builder sets only what the row gives.
+constexpr VariableRow Host(VariableRow row) {
+  row.shape = Shape::Hart;
+  return row;
+}
+
+/// A variable the host keeps for itself; the device never sees it.
+constexpr VariableRow Local(VariableRow row) {
+  if (row.classes.empty()) row.classes = {kClassLocal};
+  return Host(row);
 }
 
 }  // namespace cv80

@@ -2,8 +2,10 @@
 // as frequency output.
 #pragma once
 
+#include <array>
 #include <string_view>
 
+#include "frame/name_index.hpp"
 #include "frame/rows.hpp"
 #include "variables/common.hpp"
 #include "variables/current_output.hpp"
@@ -84,25 +86,13 @@ inline constexpr std::string_view kFallbackValue =
 inline constexpr EnumDef kOperationModes[] = {{0, kPulse}, {1, kFrequency}};
 
 /// The oscillation readings serve the service staff only.
-inline constexpr EnumDef kFrequencyAssignments[] = {
-    {0, kTextOff},
-    {2, kTextMassFlow},
-    {5, kTextVolumeFlow},
-    {6, kTextCorrectedVolumeFlow},
-    {7, kTextDensity},
-    {8, kTextReferenceDensity},
-    {9, kTextTemperature},
-    {77, kTextOscillationFrequency, "", kAtServiceAccess},
-    {78, kTextExciterCurrent, "", kAtServiceAccess},
-};
+inline constexpr auto kFrequencyAssignments =
+    JoinRows(outputs::kMeasuredValueAssignments,
+             std::to_array<EnumDef>({{77, kTextOscillationFrequency, "", kAtServiceAccess},
+                                     {78, kTextExciterCurrent, "", kAtServiceAccess}}));
 
 /// Pulses count quantities, so only the flows can be assigned.
-inline constexpr EnumDef kPulseAssignments[] = {
-    {0, kTextOff},
-    {2, kTextMassFlow},
-    {5, kTextVolumeFlow},
-    {6, kTextCorrectedVolumeFlow},
-};
+inline constexpr const auto& kPulseAssignments = outputs::kFlowAssignments;
 
 inline constexpr EnumDef kSignals[] = {
     {0, "|en|PASSIVE/POSITIVE|de|PASSIV/POSITIV|fr|PASSIF/POSITIF|it|PASSIVO/POSITIVO"},

@@ -3,6 +3,7 @@
 
 #include "frame/rows.hpp"
 #include "variables/common.hpp"
+#include "variables/cyclic_transfer.hpp"
 #include "variables/presets.hpp"
 #include "variables/unit_texts.hpp"
 
@@ -57,7 +58,7 @@ inline constexpr EnumDef kGasTypes[] = {
     {21, "|en|O3"},
 };
 
-inline constexpr VariableRow kRows[] = {
+inline constexpr VariableRow kSettingRows[] = {
     // Readings of the oscillating tube, refreshed as the device runs: service staff see them, only
     // the administrator may preset them.
     Float({.name = "SERVICECORIOLISOSCFREQUENCY",
@@ -154,59 +155,21 @@ inline constexpr VariableRow kRows[] = {
            .unit = UnitBy(kUnitByPressure),
            .display_format = "5.4f",
            .min = {0}}),
-    // Two sets of five switches, one per service reading; administrator only.
-    Choice({.name = "SERVICECORIOLISOSCFREQCYC",
-            .element = {"arrVarParams2SubIdx1", 12146},
-            .validity_rule = kAtAdministratorAccess,
-            .label = "|en|OSCILL. FREQ.",
-            .entries = kOffOn}),
-    Choice({.name = "SERVICECORIOLISEXCCURRCYC",
-            .element = {"arrVarParams2SubIdx1", 12147},
-            .validity_rule = kAtAdministratorAccess,
-            .label = "|en|EXCITER CURR.",
-            .entries = kOffOn}),
-    Choice({.name = "SERVICECORIOLISTUBEDAMPCYC",
-            .element = {"arrVarParams2SubIdx1", 12148},
-            .validity_rule = kAtAdministratorAccess,
-            .label = "|en|TUBE DAMPING",
-            .entries = kOffOn}),
-    Choice({.name = "SERVICECORIOLISCARRTUBEDAMPCYC",
-            .element = {"arrVarParams2SubIdx1", 12149},
-            .validity_rule = kAtAdministratorAccess,
-            .label = "|en|CARR. TUBE TEMP.",
-            .entries = kOffOn}),
-    Choice({.name = "SERVICECORIOLISTESTPOINTVALCYC",
-            .element = {"arrVarParams2SubIdx1", 12150},
-            .validity_rule = kAtAdministratorAccess,
-            .label = "|en|TESTPOINT",
-            .entries = kOffOn}),
-    Choice({.name = "SERVICECORIOLISOSCFREQCYCESS",
-            .element = {"arrVarParams2SubIdx1", 12151},
-            .validity_rule = kAtAdministratorAccess,
-            .label = "|en|OSCILL. FREQ.",
-            .entries = kOffOn}),
-    Choice({.name = "SERVICECORIOLISEXCCURRCYCESS",
-            .element = {"arrVarParams2SubIdx1", 12152},
-            .validity_rule = kAtAdministratorAccess,
-            .label = "|en|EXCITER CURR.",
-            .entries = kOffOn}),
-    Choice({.name = "SERVICECORIOLISTUBEDAMPCYCESS",
-            .element = {"arrVarParams2SubIdx1", 12153},
-            .validity_rule = kAtAdministratorAccess,
-            .label = "|en|TUBE DAMPING",
-            .entries = kOffOn}),
-    Choice({.name = "SERVICECORIOLISCARRTUBEDAMPCYCESS",
-            .element = {"arrVarParams2SubIdx1", 12154},
-            .validity_rule = kAtAdministratorAccess,
-            .label = "|en|CARR. TUBE TEMP.",
-            .entries = kOffOn}),
-    Choice({.name = "SERVICECORIOLISTESTPOINTVALCYCESS",
-            .element = {"arrVarParams2SubIdx1", 12155},
-            .validity_rule = kAtAdministratorAccess,
-            .label = "|en|TESTPOINT",
-            .entries = kOffOn}),
-
 };
+
+/// The service readings the device can send cyclically.
+inline constexpr CyclicSwitch kCyclicSwitches[] = {
+    {"SERVICECORIOLISOSCFREQCYC", "|en|OSCILL. FREQ.", 12146, 12151},
+    {"SERVICECORIOLISEXCCURRCYC", "|en|EXCITER CURR.", 12147, 12152},
+    {"SERVICECORIOLISTUBEDAMPCYC", "|en|TUBE DAMPING", 12148, 12153},
+    {"SERVICECORIOLISCARRTUBEDAMPCYC", "|en|CARR. TUBE TEMP.", 12149, 12154},
+    {"SERVICECORIOLISTESTPOINTVALCYC", "|en|TESTPOINT", 12150, 12155},
+};
+inline constexpr auto kCyclicSwitchNames = NamesOf(kCyclicSwitches);
+inline constexpr auto kSecondChannelSwitchNames = Suffixed(kCyclicSwitches, kSecondChannelSuffix);
+
+inline constexpr auto kRows =
+    JoinRows(kSettingRows, CyclicSwitchRows(kCyclicSwitches, kSecondChannelSwitchNames));
 
 }  // namespace service
 

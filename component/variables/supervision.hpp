@@ -164,45 +164,17 @@ inline constexpr std::string_view kSystemResetParameterLabel =
     "|en|SYSTEM RESET (INTERNAL)|de|SYSTEM-RESET (INTERN)|fr|RAZ SYSTEME (INTERNE)"
     "|it|RESET SISTEMA (INTERNO)";
 
-/// The device's condition as text, refreshed while it runs.
-constexpr VariableRow ConditionText(std::string_view name, ParameterElement element,
-                                    std::string_view label) {
-  return {.name = name,
-          .element = element,
-          .shape = Shape::FunctionBlock,
-          .validity = ValidityKind::Always,
-          .label = label,
-          .classes = {kClassFunctionBlock, kClassDynamic},
-          .handling = kReadOnly,
-          .type = ddc::kAsciiType,
-          .size = 17};
-}
-
-/// Operating time: the device counts seconds, the display shows hours.
-constexpr VariableRow OperatingHours(std::string_view name, ParameterElement element,
-                                     std::string_view label, Rule rule) {
-  return {.name = name,
-          .element = element,
-          .shape = Shape::FunctionBlock,
-          .validity = rule != nullptr ? ValidityKind::Rule : ValidityKind::Always,
-          .validity_rule = rule,
-          .label = label,
-          .classes = {kClassFunctionBlock, kClassDynamic},
-          .handling = kReadOnly,
-          .type = ddc::kFloatType,
-          .display_format = "7.2f",
-          .edit_format = "7.2f",
-          .min = {0},
-          .max = {1e21},
-          .scaling = 0.00027778};
-}
-
 inline constexpr VariableRow kRows[] = {
-    ConditionText(
-        "SUPERVISIONPRESENTSYSCONDSTRING", {"arrVarParams1SubIdx1", 9846},
-        "|en|ACTUAL SYS.COND|de|AKT.SYST.ZUSTAND|fr|CONDIT.SYS.ACTU.|it|COND.ATT.SISTEMA"),
-    ConditionText("SUPERVISIONPREVIOUSSYSCONDSTRING", {"arrVarParams1SubIdx1", 9847},
-                  "|en|PREV.SYS.COND|de|VORH.SYST.ZUST.|fr|CONDIT.SYS.PREC.|it|COND.PREC.SIST."),
+    Text(Dynamic(
+        {.name = "SUPERVISIONPRESENTSYSCONDSTRING",
+         .element = {"arrVarParams1SubIdx1", 9846},
+         .label = "|en|ACTUAL SYS.COND|de|AKT.SYST.ZUSTAND|fr|CONDIT.SYS.ACTU.|it|COND.ATT.SISTEMA",
+         .size = 17})),
+    Text(Dynamic(
+        {.name = "SUPERVISIONPREVIOUSSYSCONDSTRING",
+         .element = {"arrVarParams1SubIdx1", 9847},
+         .label = "|en|PREV.SYS.COND|de|VORH.SYST.ZUST.|fr|CONDIT.SYS.PREC.|it|COND.PREC.SIST.",
+         .size = 17})),
     // The device reserves codes up to 455 for system errors.
     Choice({.name = "SUPERVISIONASSIGNSYSERROR",
             .element = {"arrVarParams1SubIdx1", 9830},
@@ -252,12 +224,21 @@ inline constexpr VariableRow kRows[] = {
             .label = "|en|TROUBLESHOOTING|de|FEHLERBEHEBUNG|fr|DEPANNAGE|it|RISOLUZ.PROBLEMI",
             .code_limit = 49,
             .entries = kFunctionBlocks}),
-    OperatingHours("SUPERVISIONOPERATIONHOURS", {"arrVarParams1SubIdx1", 9836},
-                   "|en|OPERATION HOURS|de|BETRIEBSSTUNDEN|fr|HEURES FONCT.|it|ORE FUNZIONAM.",
-                   nullptr),
-    OperatingHours("SUPERVISIONOPERATIONHOURSSINCERESET", {"arrVarParams1SubIdx1", 9852},
-                   "|en|HRS. SINCE RESET|de|STD. SEIT RESET|fr|H. DEPUIS RAZ|it|ORE DA RESET",
-                   kAtServiceAccess),
+    Float(Dynamic(
+        {.name = "SUPERVISIONOPERATIONHOURS",
+         .element = {"arrVarParams1SubIdx1", 9836},
+         .label = "|en|OPERATION HOURS|de|BETRIEBSSTUNDEN|fr|HEURES FONCT.|it|ORE FUNZIONAM.",
+         .display_format = "7.2f",
+         .min = {0},
+         .scaling = 0.00027778})),
+    Float(Dynamic(
+        {.name = "SUPERVISIONOPERATIONHOURSSINCERESET",
+         .element = {"arrVarParams1SubIdx1", 9852},
+         .validity_rule = kAtServiceAccess,
+         .label = "|en|HRS. SINCE RESET|de|STD. SEIT RESET|fr|H. DEPUIS RAZ|it|ORE DA RESET",
+         .display_format = "7.2f",
+         .min = {0},
+         .scaling = 0.00027778})),
     Choice(
         {.name = "SUPERVISIONSIMFAILSAFEMODE",
          .element = {"arrVarParams1SubIdx1", 9837},

@@ -7,6 +7,7 @@
 #include "frame/rows.hpp"
 #include "variables/common.hpp"
 #include "variables/hart_code_tables.hpp"
+#include "variables/presets.hpp"
 
 namespace cv80 {
 
@@ -385,327 +386,326 @@ inline constexpr VariableRow kUniversalVariables[] = {
     CodeTable("write_protect_code", 253, kWriteProtectCodes),
     CodeTable("flag_assignment", 4, kFlagAssignments),
     CodeTable("physical_signaling_codes", 6, kPhysicalSignalingCodes),
-    {.name = "transfer_function",
-     .shape = Shape::Hart,
-     .label = "Xfer fnctn|fr|Fonct tr|de|Uebertr.funkt.|kt|dennsou taipu",
-     .help = "Transfer Function- Relationship between the primary variable and the analog output "
-             "of the field device.|fr|Fonction de transfert- Relation entre la variable primaire "
-             "et la sortie analogique de l'instrument de terrain.|de|Übertragungsfunktion- "
-             "Zusammenhang zwischen der Primärvariablen und dem Analogausgang des "
-             "Feldgeräts.|kt|dennsou taipu- puraimari hennsuuto fwi-rudodebaisuno anarogu "
-             "syuturyokutono kannkei.",
-     .classes = {kClass4},
-     .handling = kReadOnly,
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = 253,
-     .entries = kTransferFunctions},
-    {.name = "flow_percent_range",
-     .shape = Shape::Hart,
-     .label = "PV % rnge|fr|% échelle VP|de|PV % Meßspanne|kt|.b.PV %.e.rennzi",
-     .help = "Percent of Range- Primary variable as a percentage of the range between the lower "
-             "and the upper range value.|fr|Pourcentage d'échelle- Variable primaire en "
-             "pourcentage de l'échelle comprise entre la valeur basse et la valeur haute "
-             "d'échelle.|de|Prozent des Messbereichs- Primärvariable in Prozent des Bereichs "
-             "zwischen Messanfang und Messende.|kt|.b.PV %.e.rennzi- kagenn rennzitito zyougenn "
-             "rennzitino aidano hannini taisuru puraimari hennsuuno pa-senntoti.",
-     .classes = {kClassDynamic, kClassFunctionBlock},
-     .unit = {.kind = Unit::Constant, .text = "%|kt|%"},
-     .type = ddc::kFloatType,
-     .display_format = ".2f",
-     .edit_format = ".2f"},
-    {.name = "online_status",
-     .shape = Shape::Hart,
-     .classes = {kClassLocal},
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = 1,
-     .entries = kOnlineStates},
-    {.name = "response_code",
-     .shape = Shape::Hart,
-     .help = "Response Code- Code in every reply that tells whether the field device executed "
-             "the command and, if not, why.|fr|Code de réponse- Code présent dans chaque réponse "
-             "qui indique si l'instrument de terrain a exécuté la commande et, sinon, "
-             "pourquoi.|de|Antwortcode- Code in jeder Antwort, der angibt, ob das Feldgerät das "
-             "Kommando ausgeführt hat und, falls nicht, warum.",
-     .classes = {kClassHart, kClassDiagnostic},
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = 0,
-     .entries = kResponseCodes},
-    {.name = "comm_status",
-     .shape = Shape::Hart,
-     .help = "Communication Status- Errors that the field device detected in the message it "
-             "received from the host.|fr|État de la communication- Erreurs que l'instrument de "
-             "terrain a détectées dans le message reçu de l'hôte.|de|Kommunikationsstatus- "
-             "Fehler, die das Feldgerät in der vom Host empfangenen Nachricht erkannt hat.|kt|"
-             "tuusinn sute-tasu- fwi-rudodebaisuga hosutokara zyusinn sita meltuse-zide "
-             "kennsyutu sita era-.",
-     .classes = {kClassHart, kClassDynamic, kClassDiagnostic},
-     .type = ddc::kBitEnumeratedType,
-     .size = 1,
-     .bit_limit = 64,
-     .bits = kCommStatusBits},
-    {.name = "device_status",
-     .shape = Shape::Hart,
-     .label = "Device status|de|Gerätestatus",
-     .help = "Field Device Status- Summary of the state of the field device that comes with "
-             "every reply.|fr|État de l'instrument- Résumé de l'état de l'instrument de terrain, "
-             "transmis avec chaque réponse.|de|Gerätestatus- Zusammenfassung des Zustands des "
-             "Feldgeräts, die jeder Antwort beiliegt.|kt|fwi-rudodebaisu sute-tasu- subeteno "
-             "outouni fukumareru fwi-rudodebaisuno zyoutaino youyaku.",
-     .classes = {kClassHart, kClassDynamic, kClassDiagnostic},
-     .handling = kReadOnly,
-     .post_read = kDeviceStatusPostRead,
-     .type = ddc::kBitEnumeratedType,
-     .size = 1,
-     .bit_limit = 128,
-     .bits = kDeviceStatusBits},
-    {.name = "manufacturer_id",
-     .shape = Shape::Hart,
-     .label = "Manufacturer|fr|Fabricant|de|Hersteller|kt|me-ka-",
-     .help = "Manufacturer Identification Code- Identification code of the manufacturer of the "
-             "field device.|fr|Code d'identification du fabricant- Code d'identification du "
-             "fabricant de l'instrument de terrain.|de|Herstellerkennung- Kenncode des "
-             "Herstellers des Feldgeräts.|kt|me-ka- sikibetu ko-do- fwi-rudodebaisuno me-ka-wo "
-             "sikibetu suru ko-do.",
-     .classes = {kClassHart},
-     .handling = kReadOnly,
-     .post_read = kManufacturerIdPostRead,
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = kManufacturerCode,
-     .entries = kOwnManufacturer},
-    {.name = "device_type",
-     .shape = Shape::Hart,
-     .label = "Model|fr|Type d'instrument|de|Gerätetyp|kt|moderu",
-     .help = "Device Type Code- Code assigned by the manufacturer to identify the model of the "
-             "field device.|fr|Code du type d'instrument- Code attribué par le fabricant pour "
-             "identifier le modèle de l'instrument de terrain.|de|Gerätetypcode- Vom Hersteller "
-             "vergebener Code, der das Modell des Feldgeräts kennzeichnet.|kt|debaisu taipu "
-             "ko-do- fwi-rudodebaisuno moderuwo sikibetu surutameni me-ka-ga wariateta ko-do.",
-     .classes = {kClassHart},
-     .handling = kReadOnly,
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = kDeviceTypeCode,
-     .entries = kOwnDeviceType},
-    {.name = "request_preambles",
-     .shape = Shape::Hart,
-     .label = "Num req preams|fr|Nbr préamb requis|de|Anz.ben.Einleit.|kt|puriannburusuu",
-     .help = "Number of Request Preambles- Number of preambles that the field device requires in "
-             "a request from the host.|fr|Nombre de préambules requis- Nombre de préambules que "
-             "l'instrument de terrain exige dans une requête de l'hôte.|de|Anzahl benötigter "
-             "Präambeln- Anzahl der Präambeln, die das Feldgerät in einer Anfrage des Hosts "
-             "benötigt.|kt|youkyuu puriannburusuu- fwi-rudodebaisuga hosutokarano youkyuuni "
-             "hituyoutosuru puriannburuno kazu.",
-     .classes = {kClassHart},
-     .handling = kReadOnly,
-     .type = ddc::kUnsignedType,
-     .size = 1,
-     .min = {2},
-     .max = {20}},
-    {.name = "universal_revision",
-     .shape = Shape::Hart,
-     .label = "Universal rev|fr|Indice universel|de|Universal Rev.|kt|yuniba-saru rebizyonn",
-     .help = "Universal Revision- Revision level of the universal commands that the field device "
-             "implements.|fr|Indice universel- Indice de révision des commandes universelles "
-             "mises en œuvre par l'instrument de terrain.|de|Universal-Revision- Revisionsstand "
-             "der universellen Kommandos, die das Feldgerät unterstützt.|kt|yuniba-saru "
-             "rebizyonn- fwi-rudodebaisuga zissou siteiru yuniba-saru komanndono rebizyonn "
-             "reberu.",
-     .classes = {kClassHart},
-     .handling = kReadOnly,
-     .type = ddc::kUnsignedType,
-     .size = 1,
-     .max = {253}},
-    {.name = "transmitter_revision",
-     .shape = Shape::Hart,
-     .label = "Fld dev rev|fr|Indice instrument|de|Feldgeräte Rev.|kt|fwi-rudodebaisu rebizyonn",
-     .help = "Field Device Revision- Revision level of the command set that is specific to the "
-             "field device.|fr|Indice de l'instrument- Indice de révision du jeu de commandes "
-             "spécifique à l'instrument de terrain.|de|Feldgeräte-Revision- Revisionsstand des "
-             "gerätespezifischen Kommandosatzes des Feldgeräts.|kt|fwi-rudodebaisu rebizyonn- "
-             "fwi-rudodebaisu koyuuno komanndo seltutono rebizyonn reberu.",
-     .classes = {kClassHart},
-     .handling = kReadOnly,
-     .type = ddc::kUnsignedType,
-     .size = 1,
-     .min = {6},
-     .max = {8}},
-    {.name = "software_revision",
-     .shape = Shape::Hart,
-     .label = "Software rev|fr|Indice logiciel|de|Software Rev.|kt|sohutowhea rebizyonn",
-     .help = "Software Revision- Revision level of the software of the field device.|fr|Indice "
-             "logiciel- Indice de révision du logiciel de l'instrument de terrain.|de|Software-"
-             "Revision- Revisionsstand der Software des Feldgeräts.|kt|sohutowhea rebizyonn- "
-             "fwi-rudodebaisuno sohutowheano rebizyonn reberu.",
-     .classes = {kClassDevice},
-     .handling = kReadOnly,
-     .type = ddc::kUnsignedType,
-     .size = 1,
-     .max = {253}},
-    {.name = "hardware_revision",
-     .shape = Shape::Hart,
-     .label = "Hardware rev|fr|Indice matériel|de|Hardware Rev.|kt|ha-dowhea rebizyonn",
-     .help = "Hardware Revision- Revision level of the hardware of the field device.|fr|Indice "
-             "matériel- Indice de révision du matériel de l'instrument de terrain.|de|Hardware-"
-             "Revision- Revisionsstand der Hardware des Feldgeräts.|kt|ha-dowhea rebizyonn- "
-             "fwi-rudodebaisuno ha-dowheano rebizyonn reberu.",
-     .classes = {kClassDevice},
-     .handling = kReadOnly,
-     .type = ddc::kUnsignedType,
-     .size = 1},
-    {.name = "physical_signaling_code",
-     .shape = Shape::Hart,
-     .label = "Physicl signl code|fr|Code signal phys|de|Code phys.Sign.|kt|fwizikaru sigunaru "
+    Host({.name = "transfer_function",
+          .label = "Xfer fnctn|fr|Fonct tr|de|Uebertr.funkt.|kt|dennsou taipu",
+          .help =
+              "Transfer Function- Relationship between the primary variable and the analog output "
+              "of the field device.|fr|Fonction de transfert- Relation entre la variable primaire "
+              "et la sortie analogique de l'instrument de terrain.|de|Übertragungsfunktion- "
+              "Zusammenhang zwischen der Primärvariablen und dem Analogausgang des "
+              "Feldgeräts.|kt|dennsou taipu- puraimari hennsuuto fwi-rudodebaisuno anarogu "
+              "syuturyokutono kannkei.",
+          .classes = {kClass4},
+          .handling = kReadOnly,
+          .type = ddc::kEnumeratedType,
+          .size = 1,
+          .code_limit = 253,
+          .entries = kTransferFunctions}),
+    Host({.name = "flow_percent_range",
+          .label = "PV % rnge|fr|% échelle VP|de|PV % Meßspanne|kt|.b.PV %.e.rennzi",
+          .help =
+              "Percent of Range- Primary variable as a percentage of the range between the lower "
+              "and the upper range value.|fr|Pourcentage d'échelle- Variable primaire en "
+              "pourcentage de l'échelle comprise entre la valeur basse et la valeur haute "
+              "d'échelle.|de|Prozent des Messbereichs- Primärvariable in Prozent des Bereichs "
+              "zwischen Messanfang und Messende.|kt|.b.PV %.e.rennzi- kagenn rennzitito zyougenn "
+              "rennzitino aidano hannini taisuru puraimari hennsuuno pa-senntoti.",
+          .classes = {kClassDynamic, kClassFunctionBlock},
+          .unit = {.kind = Unit::Constant, .text = "%|kt|%"},
+          .type = ddc::kFloatType,
+          .display_format = ".2f",
+          .edit_format = ".2f"}),
+    Local({.name = "online_status",
+           .type = ddc::kEnumeratedType,
+           .size = 1,
+           .code_limit = 1,
+           .entries = kOnlineStates}),
+    Host({.name = "response_code",
+          .help =
+              "Response Code- Code in every reply that tells whether the field device executed "
+              "the command and, if not, why.|fr|Code de réponse- Code présent dans chaque réponse "
+              "qui indique si l'instrument de terrain a exécuté la commande et, sinon, "
+              "pourquoi.|de|Antwortcode- Code in jeder Antwort, der angibt, ob das Feldgerät das "
+              "Kommando ausgeführt hat und, falls nicht, warum.",
+          .classes = {kClassHart, kClassDiagnostic},
+          .type = ddc::kEnumeratedType,
+          .size = 1,
+          .code_limit = 0,
+          .entries = kResponseCodes}),
+    Host({.name = "comm_status",
+          .help =
+              "Communication Status- Errors that the field device detected in the message it "
+              "received from the host.|fr|État de la communication- Erreurs que l'instrument de "
+              "terrain a détectées dans le message reçu de l'hôte.|de|Kommunikationsstatus- "
+              "Fehler, die das Feldgerät in der vom Host empfangenen Nachricht erkannt hat.|kt|"
+              "tuusinn sute-tasu- fwi-rudodebaisuga hosutokara zyusinn sita meltuse-zide "
+              "kennsyutu sita era-.",
+          .classes = {kClassHart, kClassDynamic, kClassDiagnostic},
+          .type = ddc::kBitEnumeratedType,
+          .size = 1,
+          .bit_limit = 64,
+          .bits = kCommStatusBits}),
+    Host({.name = "device_status",
+          .label = "Device status|de|Gerätestatus",
+          .help =
+              "Field Device Status- Summary of the state of the field device that comes with "
+              "every reply.|fr|État de l'instrument- Résumé de l'état de l'instrument de terrain, "
+              "transmis avec chaque réponse.|de|Gerätestatus- Zusammenfassung des Zustands des "
+              "Feldgeräts, die jeder Antwort beiliegt.|kt|fwi-rudodebaisu sute-tasu- subeteno "
+              "outouni fukumareru fwi-rudodebaisuno zyoutaino youyaku.",
+          .classes = {kClassHart, kClassDynamic, kClassDiagnostic},
+          .handling = kReadOnly,
+          .post_read = kDeviceStatusPostRead,
+          .type = ddc::kBitEnumeratedType,
+          .size = 1,
+          .bit_limit = 128,
+          .bits = kDeviceStatusBits}),
+    Host({.name = "manufacturer_id",
+          .label = "Manufacturer|fr|Fabricant|de|Hersteller|kt|me-ka-",
+          .help =
+              "Manufacturer Identification Code- Identification code of the manufacturer of the "
+              "field device.|fr|Code d'identification du fabricant- Code d'identification du "
+              "fabricant de l'instrument de terrain.|de|Herstellerkennung- Kenncode des "
+              "Herstellers des Feldgeräts.|kt|me-ka- sikibetu ko-do- fwi-rudodebaisuno me-ka-wo "
+              "sikibetu suru ko-do.",
+          .classes = {kClassHart},
+          .handling = kReadOnly,
+          .post_read = kManufacturerIdPostRead,
+          .type = ddc::kEnumeratedType,
+          .size = 1,
+          .code_limit = kManufacturerCode,
+          .entries = kOwnManufacturer}),
+    Host({.name = "device_type",
+          .label = "Model|fr|Type d'instrument|de|Gerätetyp|kt|moderu",
+          .help =
+              "Device Type Code- Code assigned by the manufacturer to identify the model of the "
+              "field device.|fr|Code du type d'instrument- Code attribué par le fabricant pour "
+              "identifier le modèle de l'instrument de terrain.|de|Gerätetypcode- Vom Hersteller "
+              "vergebener Code, der das Modell des Feldgeräts kennzeichnet.|kt|debaisu taipu "
+              "ko-do- fwi-rudodebaisuno moderuwo sikibetu surutameni me-ka-ga wariateta ko-do.",
+          .classes = {kClassHart},
+          .handling = kReadOnly,
+          .type = ddc::kEnumeratedType,
+          .size = 1,
+          .code_limit = kDeviceTypeCode,
+          .entries = kOwnDeviceType}),
+    Host({.name = "request_preambles",
+          .label = "Num req preams|fr|Nbr préamb requis|de|Anz.ben.Einleit.|kt|puriannburusuu",
+          .help =
+              "Number of Request Preambles- Number of preambles that the field device requires in "
+              "a request from the host.|fr|Nombre de préambules requis- Nombre de préambules que "
+              "l'instrument de terrain exige dans une requête de l'hôte.|de|Anzahl benötigter "
+              "Präambeln- Anzahl der Präambeln, die das Feldgerät in einer Anfrage des Hosts "
+              "benötigt.|kt|youkyuu puriannburusuu- fwi-rudodebaisuga hosutokarano youkyuuni "
+              "hituyoutosuru puriannburuno kazu.",
+          .classes = {kClassHart},
+          .handling = kReadOnly,
+          .type = ddc::kUnsignedType,
+          .size = 1,
+          .min = {2},
+          .max = {20}}),
+    Host({.name = "universal_revision",
+          .label = "Universal rev|fr|Indice universel|de|Universal Rev.|kt|yuniba-saru rebizyonn",
+          .help =
+              "Universal Revision- Revision level of the universal commands that the field device "
+              "implements.|fr|Indice universel- Indice de révision des commandes universelles "
+              "mises en œuvre par l'instrument de terrain.|de|Universal-Revision- Revisionsstand "
+              "der universellen Kommandos, die das Feldgerät unterstützt.|kt|yuniba-saru "
+              "rebizyonn- fwi-rudodebaisuga zissou siteiru yuniba-saru komanndono rebizyonn "
+              "reberu.",
+          .classes = {kClassHart},
+          .handling = kReadOnly,
+          .type = ddc::kUnsignedType,
+          .size = 1,
+          .max = {253}}),
+    Host({.name = "transmitter_revision",
+          .label =
+              "Fld dev rev|fr|Indice instrument|de|Feldgeräte Rev.|kt|fwi-rudodebaisu rebizyonn",
+          .help =
+              "Field Device Revision- Revision level of the command set that is specific to the "
+              "field device.|fr|Indice de l'instrument- Indice de révision du jeu de commandes "
+              "spécifique à l'instrument de terrain.|de|Feldgeräte-Revision- Revisionsstand des "
+              "gerätespezifischen Kommandosatzes des Feldgeräts.|kt|fwi-rudodebaisu rebizyonn- "
+              "fwi-rudodebaisu koyuuno komanndo seltutono rebizyonn reberu.",
+          .classes = {kClassHart},
+          .handling = kReadOnly,
+          .type = ddc::kUnsignedType,
+          .size = 1,
+          .min = {6},
+          .max = {8}}),
+    Host({.name = "software_revision",
+          .label = "Software rev|fr|Indice logiciel|de|Software Rev.|kt|sohutowhea rebizyonn",
+          .help =
+              "Software Revision- Revision level of the software of the field device.|fr|Indice "
+              "logiciel- Indice de révision du logiciel de l'instrument de terrain.|de|Software-"
+              "Revision- Revisionsstand der Software des Feldgeräts.|kt|sohutowhea rebizyonn- "
+              "fwi-rudodebaisuno sohutowheano rebizyonn reberu.",
+          .classes = {kClassDevice},
+          .handling = kReadOnly,
+          .type = ddc::kUnsignedType,
+          .size = 1,
+          .max = {253}}),
+    Host({.name = "hardware_revision",
+          .label = "Hardware rev|fr|Indice matériel|de|Hardware Rev.|kt|ha-dowhea rebizyonn",
+          .help =
+              "Hardware Revision- Revision level of the hardware of the field device.|fr|Indice "
+              "matériel- Indice de révision du matériel de l'instrument de terrain.|de|Hardware-"
+              "Revision- Revisionsstand der Hardware des Feldgeräts.|kt|ha-dowhea rebizyonn- "
+              "fwi-rudodebaisuno ha-dowheano rebizyonn reberu.",
+          .classes = {kClassDevice},
+          .handling = kReadOnly,
+          .type = ddc::kUnsignedType,
+          .size = 1}),
+    Host({.name = "physical_signaling_code",
+          .label =
+              "Physicl signl code|fr|Code signal phys|de|Code phys.Sign.|kt|fwizikaru sigunaru "
               "ko-do",
-     .help = "Physical Signaling Code- Code of the physical layer over which the field device "
-             "communicates.|fr|Code de signalisation physique- Code de la couche physique par "
-             "laquelle l'instrument de terrain communique.|de|Code der physikalischen "
-             "Signalisierung- Code der physikalischen Schicht, über die das Feldgerät "
-             "kommuniziert.|kt|fwizikaru sigunaru ko-do- fwi-rudodebaisuga tuusinnni siyou suru "
-             "buturisouno ko-do.",
-     .classes = {kClassDevice},
-     .handling = kReadOnly,
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = 2,
-     .entries = kBorrowedSignalingCodes,
-     .borrow_descriptions_from = "physical_signaling_codes"},
-    {.name = "device_flags",
-     .shape = Shape::Hart,
-     .label = "Dev flags|fr|Fanions instrument|de|Gerätekennzeichen|kt|debaisu sirusi",
-     .help = "Field Device Flags- Flags that describe particular features of the field "
-             "device.|fr|Fanions de l'instrument- Fanions qui décrivent des caractéristiques "
-             "particulières de l'instrument de terrain.|de|Gerätekennzeichen- Kennzeichen, die "
-             "besondere Eigenschaften des Feldgeräts beschreiben.",
-     .classes = {kClassHart},
-     .handling = kReadOnly,
-     .type = ddc::kBitEnumeratedType,
-     .size = 1,
-     .bit_limit = 4,
-     .bits = kBorrowedDeviceFlags,
-     .borrow_descriptions_from = "flag_assignment"},
-    {.name = "device_id",
-     .shape = Shape::Hart,
-     .label = "Dev id|fr|Id instrument|de|Gerätebezeichnung|kt|debaisu .b.ID.e.",
-     .help = "Device Identification Number- Number that the manufacturer assigns to identify the "
-             "field device uniquely within its device type.|fr|Numéro d'identification de "
-             "l'instrument- Numéro que le fabricant attribue pour identifier l'instrument de "
-             "terrain de façon unique au sein de son type.|de|Geräte-Identnummer- Vom Hersteller "
-             "vergebene Nummer, die das Feldgerät innerhalb seines Gerätetyps eindeutig "
-             "kennzeichnet.|kt|debaisu .b.ID.e.- onazi debaisu taipuno nakade fwi-rudodebaisuwo "
-             "itiini sikibetu suru tameni me-ka-ga wariateru banngou.",
-     .classes = {kClassHart},
-     .handling = kReadOnly,
-     .type = ddc::kUnsignedType,
-     .size = 3},
-    {.name = "polling_address",
-     .shape = Shape::Hart,
-     .label = "Poll addr|fr|Adresse|de|Aufrufadresse|kt|po-ru adoresu",
-     .help = "Polling Address- Address by which the host polls the field device in a multidrop "
-             "network.|fr|Adresse d'interrogation- Adresse par laquelle l'hôte interroge "
-             "l'instrument de terrain dans un réseau multipoint.|de|Aufrufadresse- Adresse, unter "
-             "der der Host das Feldgerät in einem Multidrop-Netz anspricht.|kt|po-ru adoresu- "
-             "marutidoroltupu neltutowa-kude hosutoga fwi-rudodebaisuwo yobidasu adoresu.",
-     .classes = {kClassHart},
-     .handling = kWriteOnly,
-     .type = ddc::kUnsignedType,
-     .size = 1,
-     .max = {15}},
-    {.name = "tag",
-     .shape = Shape::Hart,
-     .label = "|en|TAG NAME|de|MESSSTELLENBEZNG|fr|NOM REPERE|it|NOME TAG",
-     .help = "Tag- Text that identifies the field device and its location in the plant.|fr|"
-             "Repère- Texte qui identifie l'instrument de terrain et son emplacement dans "
-             "l'installation.|de|Messstellenbezeichnung- Text, der das Feldgerät und seinen "
-             "Einbauort in der Anlage kennzeichnet.|kt|tagu- fwi-rudodebaisuto purannto naino "
-             "seltutibasyowo sikibetu suru tekisuto.",
-     .classes = {kClassDevice},
-     .handling = kWritableByCustomer,
-     .type = ddc::kPackedAsciiType,
-     .size = 8},
-    {.name = "message",
-     .shape = Shape::Hart,
-     .label = "Message|fr|Message|de|Nachricht|kt|meltuse-zi",
-     .help = "Message- Text that the user can store in the field device for any purpose.|fr|"
-             "Message- Texte que l'utilisateur peut enregistrer dans l'instrument de terrain à "
-             "toutes fins utiles.|de|Nachricht- Text, den der Anwender für beliebige Zwecke im "
-             "Feldgerät speichern kann.|kt|meltuse-zi- yu-za-ga ninino mokutekide "
-             "fwi-rudodebaisuni hozonn dekiru tekisuto.",
-     .classes = {kClassDevice},
-     .handling = kWritableByCustomer,
-     .type = ddc::kPackedAsciiType,
-     .size = 32},
-    {.name = "descriptor",
-     .shape = Shape::Hart,
-     .label = "|en|TAG DESCRIPTION|de|MESSST.BESCHREIB|fr|DESCRIPTION REP.|it|DESCRIZIONE TAG",
-     .help = "Descriptor- Text associated with the field device that the user can use for any "
-             "purpose.|fr|Descripteur- Texte associé à l'instrument de terrain, que "
-             "l'utilisateur peut employer à toutes fins utiles.|de|Beschreibung- Dem Feldgerät "
-             "zugeordneter Text, den der Anwender für beliebige Zwecke verwenden kann.|kt|"
-             "dhisukuriputa- fwi-rudodebaisuni kannrenndukerareta, yu-za-ga ninino mokutekide "
-             "siyou dekiru tekisuto.",
-     .classes = {kClassDevice},
-     .handling = kWritableByCustomer,
-     .type = ddc::kPackedAsciiType,
-     .size = 16},
-    {.name = "date",
-     .shape = Shape::Hart,
-     .label = "Date|fr|Date|de|Datum|kt|hiduke",
-     .help = "Date- Date that the user can enter for any purpose, such as the date of the last "
-             "calibration.|fr|Date- Date que l'utilisateur peut saisir à toutes fins utiles, par "
-             "exemple la date du dernier étalonnage.|de|Datum- Datum, das der Anwender für "
-             "beliebige Zwecke eingeben kann, zum Beispiel das Datum der letzten "
-             "Kalibrierung.|kt|hiduke- saisyuu kouseibinado, yu-za-ga ninino mokutekide "
-             "nyuuryoku dekiru hiduke.",
-     .classes = {kClassDevice},
-     .handling = kWritableByCustomer,
-     .type = ddc::kDateType,
-     .size = 3},
-    {.name = "write_protect",
-     .shape = Shape::Hart,
-     .label = "|en|WRITE PROTECT|de|SCHREIBSCHUTZ|fr|PROTEG.EN ECRIT|it|PROTEZ.SCRITTURA",
-     .help = "Write Protect- Indicates whether the variables of the field device are protected "
-             "against writing.|fr|Protection en écriture- Indique si les variables de "
-             "l'instrument de terrain sont protégées en écriture.|de|Schreibschutz- Gibt an, ob "
-             "die Variablen des Feldgeräts gegen Schreiben geschützt sind.|kt|kakikomikinnsi- "
-             "fwi-rudodebaisuno hennsuuga kakikomikinnsi sareteirukadoukawo simesu.",
-     .classes = {kClassDevice},
-     .handling = kReadOnly,
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = 1,
-     .entries = kOffOn},
-    {.name = "private_label_distributor",
-     .shape = Shape::Hart,
-     .label = "Distributor|fr|Distributeur|de|Vertreiber|kt|dhisutoribyu-ta-",
-     .help = "Private Label Distributor- Identification code of the company that distributes the "
-             "field device.|fr|Distributeur- Code d'identification de la société qui distribue "
-             "l'instrument de terrain.|de|Vertreiber- Kenncode des Unternehmens, das das "
-             "Feldgerät vertreibt.|kt|hannbaigaisya- fwi-rudodebaisuwo hannbai suru kaisyano "
-             "sikibetu ko-do.",
-     .classes = {kClassDevice},
-     .handling = kReadOnly,
-     .type = ddc::kEnumeratedType,
-     .size = 1,
-     .code_limit = kManufacturerCode,
-     .entries = kOwnManufacturer},
-    {.name = "final_assembly_number",
-     .shape = Shape::Hart,
-     .label = "Final asmbly num|fr|Numéro ens final|de|Werknummer|kt|seizoubanngou",
-     .help = "Final Assembly Number- Number that identifies the materials and electronics of the "
-             "field device.|fr|Numéro d'ensemble final- Numéro qui identifie les matériaux et "
-             "l'électronique de l'instrument de terrain.|de|Werknummer- Nummer, die Material und "
-             "Elektronik des Feldgeräts kennzeichnet.|kt|seizoubanngou- fwi-rudodebaisuno "
-             "zairyouto dennsikairowo sikibetu suru banngou.",
-     .classes = {kClassDevice},
-     .type = ddc::kUnsignedType,
-     .size = 3,
-     .display_format = "%G",
-     .edit_format = "8u",
-     .max = {16777215}},
+          .help =
+              "Physical Signaling Code- Code of the physical layer over which the field device "
+              "communicates.|fr|Code de signalisation physique- Code de la couche physique par "
+              "laquelle l'instrument de terrain communique.|de|Code der physikalischen "
+              "Signalisierung- Code der physikalischen Schicht, über die das Feldgerät "
+              "kommuniziert.|kt|fwizikaru sigunaru ko-do- fwi-rudodebaisuga tuusinnni siyou suru "
+              "buturisouno ko-do.",
+          .classes = {kClassDevice},
+          .handling = kReadOnly,
+          .type = ddc::kEnumeratedType,
+          .size = 1,
+          .code_limit = 2,
+          .entries = kBorrowedSignalingCodes,
+          .borrow_descriptions_from = "physical_signaling_codes"}),
+    Host({.name = "device_flags",
+          .label = "Dev flags|fr|Fanions instrument|de|Gerätekennzeichen|kt|debaisu sirusi",
+          .help =
+              "Field Device Flags- Flags that describe particular features of the field "
+              "device.|fr|Fanions de l'instrument- Fanions qui décrivent des caractéristiques "
+              "particulières de l'instrument de terrain.|de|Gerätekennzeichen- Kennzeichen, die "
+              "besondere Eigenschaften des Feldgeräts beschreiben.",
+          .classes = {kClassHart},
+          .handling = kReadOnly,
+          .type = ddc::kBitEnumeratedType,
+          .size = 1,
+          .bit_limit = 4,
+          .bits = kBorrowedDeviceFlags,
+          .borrow_descriptions_from = "flag_assignment"}),
+    Host({.name = "device_id",
+          .label = "Dev id|fr|Id instrument|de|Gerätebezeichnung|kt|debaisu .b.ID.e.",
+          .help =
+              "Device Identification Number- Number that the manufacturer assigns to identify the "
+              "field device uniquely within its device type.|fr|Numéro d'identification de "
+              "l'instrument- Numéro que le fabricant attribue pour identifier l'instrument de "
+              "terrain de façon unique au sein de son type.|de|Geräte-Identnummer- Vom Hersteller "
+              "vergebene Nummer, die das Feldgerät innerhalb seines Gerätetyps eindeutig "
+              "kennzeichnet.|kt|debaisu .b.ID.e.- onazi debaisu taipuno nakade fwi-rudodebaisuwo "
+              "itiini sikibetu suru tameni me-ka-ga wariateru banngou.",
+          .classes = {kClassHart},
+          .handling = kReadOnly,
+          .type = ddc::kUnsignedType,
+          .size = 3}),
+    Host({.name = "polling_address",
+          .label = "Poll addr|fr|Adresse|de|Aufrufadresse|kt|po-ru adoresu",
+          .help =
+              "Polling Address- Address by which the host polls the field device in a multidrop "
+              "network.|fr|Adresse d'interrogation- Adresse par laquelle l'hôte interroge "
+              "l'instrument de terrain dans un réseau multipoint.|de|Aufrufadresse- Adresse, unter "
+              "der der Host das Feldgerät in einem Multidrop-Netz anspricht.|kt|po-ru adoresu- "
+              "marutidoroltupu neltutowa-kude hosutoga fwi-rudodebaisuwo yobidasu adoresu.",
+          .classes = {kClassHart},
+          .handling = kWriteOnly,
+          .type = ddc::kUnsignedType,
+          .size = 1,
+          .max = {15}}),
+    Host({.name = "tag",
+          .label = "|en|TAG NAME|de|MESSSTELLENBEZNG|fr|NOM REPERE|it|NOME TAG",
+          .help = "Tag- Text that identifies the field device and its location in the plant.|fr|"
+                  "Repère- Texte qui identifie l'instrument de terrain et son emplacement dans "
+                  "l'installation.|de|Messstellenbezeichnung- Text, der das Feldgerät und seinen "
+                  "Einbauort in der Anlage kennzeichnet.|kt|tagu- fwi-rudodebaisuto purannto naino "
+                  "seltutibasyowo sikibetu suru tekisuto.",
+          .classes = {kClassDevice},
+          .handling = kWritableByCustomer,
+          .type = ddc::kPackedAsciiType,
+          .size = 8}),
+    Host({.name = "message",
+          .label = "Message|fr|Message|de|Nachricht|kt|meltuse-zi",
+          .help =
+              "Message- Text that the user can store in the field device for any purpose.|fr|"
+              "Message- Texte que l'utilisateur peut enregistrer dans l'instrument de terrain à "
+              "toutes fins utiles.|de|Nachricht- Text, den der Anwender für beliebige Zwecke im "
+              "Feldgerät speichern kann.|kt|meltuse-zi- yu-za-ga ninino mokutekide "
+              "fwi-rudodebaisuni hozonn dekiru tekisuto.",
+          .classes = {kClassDevice},
+          .handling = kWritableByCustomer,
+          .type = ddc::kPackedAsciiType,
+          .size = 32}),
+    Host({.name = "descriptor",
+          .label = "|en|TAG DESCRIPTION|de|MESSST.BESCHREIB|fr|DESCRIPTION REP.|it|DESCRIZIONE TAG",
+          .help =
+              "Descriptor- Text associated with the field device that the user can use for any "
+              "purpose.|fr|Descripteur- Texte associé à l'instrument de terrain, que "
+              "l'utilisateur peut employer à toutes fins utiles.|de|Beschreibung- Dem Feldgerät "
+              "zugeordneter Text, den der Anwender für beliebige Zwecke verwenden kann.|kt|"
+              "dhisukuriputa- fwi-rudodebaisuni kannrenndukerareta, yu-za-ga ninino mokutekide "
+              "siyou dekiru tekisuto.",
+          .classes = {kClassDevice},
+          .handling = kWritableByCustomer,
+          .type = ddc::kPackedAsciiType,
+          .size = 16}),
+    Host({.name = "date",
+          .label = "Date|fr|Date|de|Datum|kt|hiduke",
+          .help =
+              "Date- Date that the user can enter for any purpose, such as the date of the last "
+              "calibration.|fr|Date- Date que l'utilisateur peut saisir à toutes fins utiles, par "
+              "exemple la date du dernier étalonnage.|de|Datum- Datum, das der Anwender für "
+              "beliebige Zwecke eingeben kann, zum Beispiel das Datum der letzten "
+              "Kalibrierung.|kt|hiduke- saisyuu kouseibinado, yu-za-ga ninino mokutekide "
+              "nyuuryoku dekiru hiduke.",
+          .classes = {kClassDevice},
+          .handling = kWritableByCustomer,
+          .type = ddc::kDateType,
+          .size = 3}),
+    Host({.name = "write_protect",
+          .label = "|en|WRITE PROTECT|de|SCHREIBSCHUTZ|fr|PROTEG.EN ECRIT|it|PROTEZ.SCRITTURA",
+          .help =
+              "Write Protect- Indicates whether the variables of the field device are protected "
+              "against writing.|fr|Protection en écriture- Indique si les variables de "
+              "l'instrument de terrain sont protégées en écriture.|de|Schreibschutz- Gibt an, ob "
+              "die Variablen des Feldgeräts gegen Schreiben geschützt sind.|kt|kakikomikinnsi- "
+              "fwi-rudodebaisuno hennsuuga kakikomikinnsi sareteirukadoukawo simesu.",
+          .classes = {kClassDevice},
+          .handling = kReadOnly,
+          .type = ddc::kEnumeratedType,
+          .size = 1,
+          .code_limit = 1,
+          .entries = kOffOn}),
+    Host({.name = "private_label_distributor",
+          .label = "Distributor|fr|Distributeur|de|Vertreiber|kt|dhisutoribyu-ta-",
+          .help =
+              "Private Label Distributor- Identification code of the company that distributes the "
+              "field device.|fr|Distributeur- Code d'identification de la société qui distribue "
+              "l'instrument de terrain.|de|Vertreiber- Kenncode des Unternehmens, das das "
+              "Feldgerät vertreibt.|kt|hannbaigaisya- fwi-rudodebaisuwo hannbai suru kaisyano "
+              "sikibetu ko-do.",
+          .classes = {kClassDevice},
+          .handling = kReadOnly,
+          .type = ddc::kEnumeratedType,
+          .size = 1,
+          .code_limit = kManufacturerCode,
+          .entries = kOwnManufacturer}),
+    Host({.name = "final_assembly_number",
+          .label = "Final asmbly num|fr|Numéro ens final|de|Werknummer|kt|seizoubanngou",
+          .help =
+              "Final Assembly Number- Number that identifies the materials and electronics of the "
+              "field device.|fr|Numéro d'ensemble final- Numéro qui identifie les matériaux et "
+              "l'électronique de l'instrument de terrain.|de|Werknummer- Nummer, die Material und "
+              "Elektronik des Feldgeräts kennzeichnet.|kt|seizoubanngou- fwi-rudodebaisuno "
+              "zairyouto dennsikairowo sikibetu suru banngou.",
+          .classes = {kClassDevice},
+          .type = ddc::kUnsignedType,
+          .size = 3,
+          .display_format = "%G",
+          .edit_format = "8u",
+          .max = {16777215}}),
     StatusByte("xmtr_specific_status_0", "|en|STATUS 0", CV80_STATUS_BYTE_HELP("1"), 128,
                kStatusByte0),
     StatusByte("xmtr_specific_status_1", "|en|STATUS 1", CV80_STATUS_BYTE_HELP("2"), 128,

@@ -23,29 +23,24 @@ constexpr auto HoldsSubModule(Var slot) {
 }
 
 inline constexpr Rule kSubModule1 = [](const Reader& r) { return r(kIoBoardType == 11); };
-inline constexpr Rule kSubModule2 = [](const Reader& r) {
-  return r(HoldsSubModule(HW2) && kIoBoardType == 11);
-};
-inline constexpr Rule kSubModule3 = [](const Reader& r) {
-  return r(HoldsSubModule(HW3) && kIoBoardType == 11);
-};
-inline constexpr Rule kSubModule4 = [](const Reader& r) {
-  return r(HoldsSubModule(HW4) && kIoBoardType == 11);
-};
+/// Slots 2 to 4 carry a sub-module while the module in the slot has one.
+template <const Var& kSlot>
+inline constexpr Rule kSubModuleIn =
+    [](const Reader& r) { return r(HoldsSubModule(kSlot) && kIoBoardType == 11); };
+inline constexpr Rule kSubModule2 = kSubModuleIn<HW2>;
+inline constexpr Rule kSubModule3 = kSubModuleIn<HW3>;
+inline constexpr Rule kSubModule4 = kSubModuleIn<HW4>;
 // The sub-modules' identification is for service access alone; administrator access does not
 // include it, unlike the board's own identification.
 inline constexpr Rule kSubModule1Identity = [](const Reader& r) {
   return r(kIoBoardType == 11 && L == 2);
 };
-inline constexpr Rule kSubModule2Identity = [](const Reader& r) {
-  return r(HoldsSubModule(HW2) && kIoBoardType == 11 && L == 2);
-};
-inline constexpr Rule kSubModule3Identity = [](const Reader& r) {
-  return r(HoldsSubModule(HW3) && kIoBoardType == 11 && L == 2);
-};
-inline constexpr Rule kSubModule4Identity = [](const Reader& r) {
-  return r(HoldsSubModule(HW4) && kIoBoardType == 11 && L == 2);
-};
+template <const Var& kSlot>
+inline constexpr Rule kSubModuleIdentityIn =
+    [](const Reader& r) { return r(HoldsSubModule(kSlot) && kIoBoardType == 11 && L == 2); };
+inline constexpr Rule kSubModule2Identity = kSubModuleIdentityIn<HW2>;
+inline constexpr Rule kSubModule3Identity = kSubModuleIdentityIn<HW3>;
+inline constexpr Rule kSubModule4Identity = kSubModuleIdentityIn<HW4>;
 
 inline constexpr EnumDef kLanguageGroups[] = {
     {0, "|en|UNKNOWN"},
@@ -83,39 +78,6 @@ inline constexpr EnumDef kIoSoftwareRevisions[] = {
     {6, "|en|Unknown (6)"}, {7, "|en|Unknown (7)"}, {8, "|en|Unknown (8)"},
 };
 
-/// An identification text that the device reports and nobody edits; without a rule it is always
-/// shown.
-constexpr VariableRow ReportedText(std::string_view name, ParameterElement element,
-                                   std::string_view label, std::int16_t size, Rule rule = nullptr) {
-  return {.name = name,
-          .element = element,
-          .shape = Shape::FunctionBlock,
-          .validity = rule != nullptr ? ValidityKind::Rule : ValidityKind::Always,
-          .validity_rule = rule,
-          .label = label,
-          .classes = {kClassFunctionBlock},
-          .handling = kReadOnly,
-          .type = ddc::kAsciiType,
-          .size = size};
-}
-
-/// The type of one sub-module, in the board's own coding.
-constexpr VariableRow SubModuleType(std::string_view name, ParameterElement element,
-                                    std::string_view label, Rule rule) {
-  return {.name = name,
-          .element = element,
-          .shape = Shape::FunctionBlock,
-          .validity = ValidityKind::Rule,
-          .validity_rule = rule,
-          .label = label,
-          .classes = {kClassFunctionBlock},
-          .handling = kReadOnly,
-          .type = ddc::kEnumeratedType,
-          .size = 1,
-          .code_limit = 11,
-          .entries = kIoModuleTypes};
-}
-
 inline constexpr std::int16_t kText = 16;
 inline constexpr std::int16_t kIoText = 17;
 
@@ -133,12 +95,11 @@ inline constexpr std::string_view kIoSoftwareRevision = "|en|SW-REV. I/O|de|SW-R
 
 inline constexpr VariableRow kBoardRows[] = {
     // The device's identity is a factory setting: the administrator alone sees and edits it.
-    Parameter({.name = "VERSIONINFODEVICENAME",
-               .element = {"arrVarParams1SubIdx1", 10084},
-               .validity_rule = kAtAdministratorAccess,
-               .label = "|en|DEVICE NAME",
-               .type = ddc::kAsciiType,
-               .size = kText}),
+    Text({.name = "VERSIONINFODEVICENAME",
+          .element = {"arrVarParams1SubIdx1", 10084},
+          .validity_rule = kAtAdministratorAccess,
+          .label = "|en|DEVICE NAME",
+          .size = kText}),
     Float({.name = "VERSIONINFODEVICEFAMILY",
            .element = {"arrVarParams1SubIdx1", 10085},
            .validity_rule = kAtAdministratorAccess,
@@ -155,29 +116,55 @@ inline constexpr VariableRow kBoardRows[] = {
            .max = {1000}}),
     // Revisions are shown to everybody; identification and production numbers, which serve the
     // manufacturer's service, from service access on.
-    ReportedText("VERSIONINFODEVICEPRODID", {"arrVarParams1SubIdx1", 10087},
-                 "|en|SERIAL NUMBER|de|SERIENNUMMER", kText),
-    ReportedText("VERSIONINFOSENSTYPE", {"arrVarParams1SubIdx1", 10088},
-                 "|en|SENSOR TYPE|de|SENSORTYP", kText),
-    ReportedText("VERSIONINFOSENSHWREV", {"arrVarParams1SubIdx1", 10089},
-                 "|en|HW-REV. SENSOR|de|HW-REV. SENSOR", kText),
-    ReportedText("VERSIONINFOSENSHWID", {"arrVarParams1SubIdx1", 10090},
-                 "|en|HW-IDENT. SENSOR|de|HW-IDENT. SENSOR", kText,
-                 kAtServiceOrAdministratorAccess),
-    ReportedText("VERSIONINFOSENSPRODID", {"arrVarParams1SubIdx1", 10091},
-                 "|en|PROD-NO. SENSOR|de|PROD-NR. SENSOR", kText, kAtServiceOrAdministratorAccess),
-    ReportedText("VERSIONINFOSENSDATSWREV", {"arrVarParams1SubIdx1", 10092},
-                 "|en|SW-REV. S-DAT|de|SW-REV. S-DAT", kText),
-    ReportedText("VERSIONINFOAMPHWREV", {"arrVarParams1SubIdx1", 10094},
-                 "|en|HW-REV. AMP.|de|HW-REV. VERST.", kText),
-    ReportedText("VERSIONINFOAMPHWID", {"arrVarParams1SubIdx1", 10095},
-                 "|en|HW-IDENT. AMP.|de|HW-IDENT. VERST.", kText, kAtServiceOrAdministratorAccess),
-    ReportedText("VERSIONINFOAMPSWREV", {"arrVarParams1SubIdx1", 10096},
-                 "|en|SW-REV. AMP.|de|SW-REV. VERST.", kText),
-    ReportedText("VERSIONINFOAMPSWID", {"arrVarParams1SubIdx1", 10097},
-                 "|en|SW-IDENT. AMP.|de|SW-IDENT. VERST.", kText, kAtServiceOrAdministratorAccess),
-    ReportedText("VERSIONINFOAMPPRODID", {"arrVarParams1SubIdx1", 10098},
-                 "|en|PROD-NO. AMP.|de|PROD-NR. VERST.", kText, kAtServiceOrAdministratorAccess),
+    Text(ReadOnly({.name = "VERSIONINFODEVICEPRODID",
+                   .element = {"arrVarParams1SubIdx1", 10087},
+                   .label = "|en|SERIAL NUMBER|de|SERIENNUMMER",
+                   .size = kText})),
+    Text(ReadOnly({.name = "VERSIONINFOSENSTYPE",
+                   .element = {"arrVarParams1SubIdx1", 10088},
+                   .label = "|en|SENSOR TYPE|de|SENSORTYP",
+                   .size = kText})),
+    Text(ReadOnly({.name = "VERSIONINFOSENSHWREV",
+                   .element = {"arrVarParams1SubIdx1", 10089},
+                   .label = "|en|HW-REV. SENSOR|de|HW-REV. SENSOR",
+                   .size = kText})),
+    Text(ReadOnly({.name = "VERSIONINFOSENSHWID",
+                   .element = {"arrVarParams1SubIdx1", 10090},
+                   .validity_rule = kAtServiceOrAdministratorAccess,
+                   .label = "|en|HW-IDENT. SENSOR|de|HW-IDENT. SENSOR",
+                   .size = kText})),
+    Text(ReadOnly({.name = "VERSIONINFOSENSPRODID",
+                   .element = {"arrVarParams1SubIdx1", 10091},
+                   .validity_rule = kAtServiceOrAdministratorAccess,
+                   .label = "|en|PROD-NO. SENSOR|de|PROD-NR. SENSOR",
+                   .size = kText})),
+    Text(ReadOnly({.name = "VERSIONINFOSENSDATSWREV",
+                   .element = {"arrVarParams1SubIdx1", 10092},
+                   .label = "|en|SW-REV. S-DAT|de|SW-REV. S-DAT",
+                   .size = kText})),
+    Text(ReadOnly({.name = "VERSIONINFOAMPHWREV",
+                   .element = {"arrVarParams1SubIdx1", 10094},
+                   .label = "|en|HW-REV. AMP.|de|HW-REV. VERST.",
+                   .size = kText})),
+    Text(ReadOnly({.name = "VERSIONINFOAMPHWID",
+                   .element = {"arrVarParams1SubIdx1", 10095},
+                   .validity_rule = kAtServiceOrAdministratorAccess,
+                   .label = "|en|HW-IDENT. AMP.|de|HW-IDENT. VERST.",
+                   .size = kText})),
+    Text(ReadOnly({.name = "VERSIONINFOAMPSWREV",
+                   .element = {"arrVarParams1SubIdx1", 10096},
+                   .label = "|en|SW-REV. AMP.|de|SW-REV. VERST.",
+                   .size = kText})),
+    Text(ReadOnly({.name = "VERSIONINFOAMPSWID",
+                   .element = {"arrVarParams1SubIdx1", 10097},
+                   .validity_rule = kAtServiceOrAdministratorAccess,
+                   .label = "|en|SW-IDENT. AMP.|de|SW-IDENT. VERST.",
+                   .size = kText})),
+    Text(ReadOnly({.name = "VERSIONINFOAMPPRODID",
+                   .element = {"arrVarParams1SubIdx1", 10098},
+                   .validity_rule = kAtServiceOrAdministratorAccess,
+                   .label = "|en|PROD-NO. AMP.|de|PROD-NR. VERST.",
+                   .size = kText})),
     // Fixed by the amplifier's firmware; it decides which display languages can be chosen.
     Choice({.name = "VERSIONINFOAMPLANGUAGEGROUP",
             .element = {"arrVarParams1SubIdx1", 10138},
@@ -199,16 +186,29 @@ inline constexpr VariableRow kBoardRows[] = {
             .label = "|en|I/O TYPE|de|E/A-TYP|fr|TYPE E/S|it|TIPO I/O",
             .handling = kReadOnly,
             .entries = kIoModuleTypes}),
-    ReportedText("VERSIONINFOINPOUTPHWREV", {"arrVarParams1SubIdx1", 10115},
-                 "|en|HW-REV. I/O|de|HW-REV. E/A", kIoText),
-    ReportedText("VERSIONINFOINPOUTPHWID", {"arrVarParams1SubIdx1", 10116},
-                 "|en|HW-IDENT. I/O|de|HW-IDENT. E/A", kIoText, kAtServiceOrAdministratorAccess),
-    ReportedText("VERSIONINFOINPOUTPSWREV", {"arrVarParams1SubIdx1", 10117}, kIoSoftwareRevision,
-                 kIoText),
-    ReportedText("VERSIONINFOINPOUTPSWID", {"arrVarParams1SubIdx1", 10118},
-                 "|en|SW-IDENT. I/O|de|SW-IDENT. E/A", kIoText, kAtServiceOrAdministratorAccess),
-    ReportedText("VERSIONINFOINPOUTPPRODID", {"arrVarParams1SubIdx1", 10119},
-                 "|en|PROD-NO. I/O|de|PROD-NR. E/A", kIoText, kAtServiceOrAdministratorAccess),
+    Text(ReadOnly({.name = "VERSIONINFOINPOUTPHWREV",
+                   .element = {"arrVarParams1SubIdx1", 10115},
+                   .label = "|en|HW-REV. I/O|de|HW-REV. E/A",
+                   .size = kIoText})),
+    Text(ReadOnly({.name = "VERSIONINFOINPOUTPHWID",
+                   .element = {"arrVarParams1SubIdx1", 10116},
+                   .validity_rule = kAtServiceOrAdministratorAccess,
+                   .label = "|en|HW-IDENT. I/O|de|HW-IDENT. E/A",
+                   .size = kIoText})),
+    Text(ReadOnly({.name = "VERSIONINFOINPOUTPSWREV",
+                   .element = {"arrVarParams1SubIdx1", 10117},
+                   .label = kIoSoftwareRevision,
+                   .size = kIoText})),
+    Text(ReadOnly({.name = "VERSIONINFOINPOUTPSWID",
+                   .element = {"arrVarParams1SubIdx1", 10118},
+                   .validity_rule = kAtServiceOrAdministratorAccess,
+                   .label = "|en|SW-IDENT. I/O|de|SW-IDENT. E/A",
+                   .size = kIoText})),
+    Text(ReadOnly({.name = "VERSIONINFOINPOUTPPRODID",
+                   .element = {"arrVarParams1SubIdx1", 10119},
+                   .validity_rule = kAtServiceOrAdministratorAccess,
+                   .label = "|en|PROD-NO. I/O|de|PROD-NR. E/A",
+                   .size = kIoText})),
     // The I/O software revision as a code, for the rules that depend on it; it identifies the
     // device, hence its class.
     Choice({.name = "VERSIONINFOIOSWREV",
@@ -236,17 +236,36 @@ struct SubModule {
 constexpr std::array<VariableRow, 6> SubModuleRows(const SubModule& m) {
   const auto parameter = [&](std::int32_t number) { return ParameterElement{m.table, number}; };
   return {{
-      SubModuleType(m.names.type, parameter(10124), m.type_label, m.fitted),
-      ReportedText(m.names.hardware_revision, parameter(10125), kSubModuleHardwareRevision, kIoText,
-                   m.fitted),
-      ReportedText(m.names.hardware_ident, parameter(10126), kSubModuleHardwareIdent, kIoText,
-                   m.identity),
-      ReportedText(m.names.software_revision, parameter(10127), kSubModuleSoftwareRevision, kIoText,
-                   m.fitted),
-      ReportedText(m.names.software_ident, parameter(10128), kSubModuleSoftwareIdent, kIoText,
-                   m.identity),
-      ReportedText(m.names.production_number, parameter(10129), kSubModuleProductionNumber, kIoText,
-                   m.identity),
+      Choice(ReadOnly({.name = m.names.type,
+                       .element = parameter(10124),
+                       .validity_rule = m.fitted,
+                       .label = m.type_label,
+                       .entries = kIoModuleTypes})),
+      Text(ReadOnly({.name = m.names.hardware_revision,
+                     .element = parameter(10125),
+                     .validity_rule = m.fitted,
+                     .label = kSubModuleHardwareRevision,
+                     .size = kIoText})),
+      Text(ReadOnly({.name = m.names.hardware_ident,
+                     .element = parameter(10126),
+                     .validity_rule = m.identity,
+                     .label = kSubModuleHardwareIdent,
+                     .size = kIoText})),
+      Text(ReadOnly({.name = m.names.software_revision,
+                     .element = parameter(10127),
+                     .validity_rule = m.fitted,
+                     .label = kSubModuleSoftwareRevision,
+                     .size = kIoText})),
+      Text(ReadOnly({.name = m.names.software_ident,
+                     .element = parameter(10128),
+                     .validity_rule = m.identity,
+                     .label = kSubModuleSoftwareIdent,
+                     .size = kIoText})),
+      Text(ReadOnly({.name = m.names.production_number,
+                     .element = parameter(10129),
+                     .validity_rule = m.identity,
+                     .label = kSubModuleProductionNumber,
+                     .size = kIoText})),
   }};
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "frame/derived_names.hpp"
 #include "frame/item_tables.hpp"
 
 namespace cv80 {
@@ -32,9 +33,16 @@ TEST(NameIndex, FindsEveryItemAtItsRegistrationPosition) {
 
 TEST(NameIndex, ComparesWholeNamesCaseSensitively) {
   ASSERT_TRUE(kVariableIndex.Find("tag").has_value());
-  const std::string misses[] = {"TAG",  "Tag",   "tag ", " tag", "",
-                                "ta",   "tagx",  std::string("tag\0", 4),
-                                "HMISTATELOCKING_", "hmistatelocking"};
+  const std::string misses[] = {"TAG",
+                                "Tag",
+                                "tag ",
+                                " tag",
+                                "",
+                                "ta",
+                                "tagx",
+                                std::string("tag\0", 4),
+                                "HMISTATELOCKING_",
+                                "hmistatelocking"};
   for (const std::string& name : misses) {
     SCOPED_TRACE("'" + name + "'");
     EXPECT_FALSE(kVariableIndex.Find(name).has_value());
@@ -53,6 +61,20 @@ TEST(NameIndex, WorksAtCompileTime) {
   constexpr NameIndex index(rows);
   static_assert(index.Find("ab") == 2);
   static_assert(!index.Find("ba").has_value());
+}
+
+// Built names keep their characters themselves, so views of them stay valid in constant tables;
+// the longest name that fits is kept whole.
+TEST(DerivedNames, AppendTheSuffixToEveryNameOfATable) {
+  static constexpr VariableRow rows[] = {{.name = "A"}, {.name = "SWITCH"}};
+  static constexpr auto names = Suffixed(rows, "ESS");
+  static_assert(NamesOf(names) == std::array<std::string_view, 2>{"AESS", "SWITCHESS"});
+
+  static constexpr std::string_view longest[] = {
+      std::string_view("0123456789012345678901234567890123456789012345678", 45)};
+  static constexpr auto at_capacity = Suffixed(longest, "ESS");
+  static_assert(at_capacity[0].view().size() == BuiltName::kCapacity);
+  static_assert(at_capacity[0].view().ends_with("4ESS"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "ddc/host/core.hpp"
+#include "frame/derived_names.hpp"
 #include "variables/model/condition.hpp"
 
 namespace cv80 {
@@ -70,6 +71,14 @@ constexpr MenuEntryDef ElementMember(std::string_view array, std::int16_t elemen
           .position = position};
 }
 
+/// One variable entry for each name of a table, in the table's order.
+template <class Table>
+constexpr std::array<MenuEntryDef, kRowsIn<Table>> Variables(const Table& names) {
+  std::array<MenuEntryDef, kRowsIn<Table>> entries{};
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = Variable(NameOf(names[i]));
+  return entries;
+}
+
 /// The entry with the value shown beside its label.
 constexpr MenuEntryDef Shown(MenuEntryDef entry) {
   entry.display_value = true;
@@ -90,11 +99,11 @@ constexpr MenuEntryDef ReadOnly(std::string_view variable) {
 
 /// An offline twin: the online menu's entries, with READ_ONLY on the named variables. A name
 /// that is no entry of the menu stops the build.
-template <std::size_t N, std::size_t M>
-constexpr std::array<MenuEntryDef, N> WithReadOnly(const MenuEntryDef (&entries)[N],
-                                                   const std::string_view (&names)[M]) {
-  std::array<MenuEntryDef, N> twin{};
-  for (std::size_t i = 0; i < N; ++i) twin[i] = entries[i];
+template <class Entries>
+constexpr std::array<MenuEntryDef, kRowsIn<Entries>> WithReadOnly(
+    const Entries& entries, std::span<const std::string_view> names) {
+  std::array<MenuEntryDef, kRowsIn<Entries>> twin{};
+  for (std::size_t i = 0; i < twin.size(); ++i) twin[i] = entries[i];
   for (std::string_view name : names) {
     bool found = false;
     for (MenuEntryDef& entry : twin) {
