@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -246,12 +247,35 @@ TEST_F(Cli, UsageErrorsAndHelp) {
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err,
             "ddhost: help: no command is named \"frobnicate\"; ddhost help lists the commands\n");
-  for (const char* command :
-       {"info", "items", "describe", "trace", "register", "unregister", "list", "diff"}) {
+  // Every command that ddhost lists says what it does, and so does each of its options and
+  // arguments: a command added from a file of its own cannot slip in without help.
+  const std::regex listed(R"(^  ([a-z]+) +(\S.*)?$)");
+  const std::regex entry(R"(^  (-\S+|[A-Z=]+)( [^ ].*?)?(?: {2,}(\S.*))? *$)");
+  std::vector<std::string> commands;
+  std::istringstream top_lines(top.out.substr(top.out.find("Subcommands:")));
+  for (std::string line; std::getline(top_lines, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, listed)) continue;
+    EXPECT_TRUE(m[2].matched) << "no help for the command " << m[1];
+    commands.push_back(m[1]);
+  }
+  EXPECT_GE(commands.size(), 20u) << top.out;
+  for (const std::string& command : commands) {
     SCOPED_TRACE(command);
     Result help = Run({command, "--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage:"), std::string::npos);
+    EXPECT_NE(help.out.find("Usage: ddhost " + command), std::string::npos) << help.out;
+    std::vector<std::string> lines;
+    std::istringstream text(help.out);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::smatch m;
+      if (!std::regex_match(lines[i], m, entry) || m[3].matched) continue;
+      // A long entry has its help on the next line, in the help column.
+      const bool next = i + 1 < lines.size() && lines[i + 1].rfind(std::string(20, ' '), 0) == 0 &&
+                        lines[i + 1].find_first_not_of(' ') != std::string::npos;
+      EXPECT_TRUE(next) << "no help: " << lines[i];
+    }
   }
   Result version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
