@@ -25,6 +25,7 @@
 #include "device_run.hpp"
 #include "hart/frame.hpp"
 #include "hart/status.hpp"
+#include "people_output.hpp"
 #include "sim/device.hpp"
 #include "sim/state.hpp"
 
@@ -145,17 +146,8 @@ Block StatusBlock(Host& host, std::string_view section) {
   const ddc::Variant value = status->CurrentValue();
   const auto bits = value.is_number() ? static_cast<std::int32_t>(value.to_number()) : 0;
   // The protocol's names of the bits; the component's texts say what each means.
-  for (const hart::StatusBitName& bit : hart::kDeviceStatusBits) {
-    if ((bits & bit.mask) == 0) continue;
-    std::string text;
-    if (const Ref<HostVariableType>& type = status->type()) {
-      for (const auto& [mask, entry] : type->bit_entries()) {
-        if (mask == bit.mask && entry && entry->description()) {
-          text = RenderText(*entry->description(), section);
-        }
-      }
-    }
-    block.lines.push_back({std::string(bit.name), text});
+  for (SetStatusBit& bit : SetDeviceStatusBits(*status, bits, section)) {
+    block.lines.push_back({std::string(bit.name), std::move(bit.text)});
   }
   if (block.lines.empty()) block.lines.push_back({Tr("no status bit set"), ""});
   return block;

@@ -67,21 +67,31 @@ int EscapingBuffer::sync() {
   return target_->pubsync();
 }
 
-std::string DeviceStatusBits(const HostVariableItem& status, std::int64_t bits,
-                             std::string_view section) {
-  std::string text;
+std::vector<SetStatusBit> SetDeviceStatusBits(const HostVariableItem& status, std::int64_t bits,
+                                              std::string_view section) {
+  std::vector<SetStatusBit> set;
   for (const hart::StatusBitName& bit : hart::kDeviceStatusBits) {
     if ((bits & bit.mask) == 0) continue;
-    if (!text.empty()) text += "; ";
-    text += bit.name;
+    std::string text;
     if (const Ref<HostVariableType>& type = status.type()) {
       for (const auto& [mask, entry] : type->bit_entries()) {
         if (mask == bit.mask && entry && entry->description()) {
-          const std::string own = RenderText(*entry->description(), section);
-          if (!own.empty()) text += ": " + own;
+          text = RenderText(*entry->description(), section);
         }
       }
     }
+    set.push_back({bit.name, bit.mask, std::move(text)});
+  }
+  return set;
+}
+
+std::string DeviceStatusBits(const HostVariableItem& status, std::int64_t bits,
+                             std::string_view section) {
+  std::string text;
+  for (const SetStatusBit& bit : SetDeviceStatusBits(status, bits, section)) {
+    if (!text.empty()) text += "; ";
+    text += bit.name;
+    if (!bit.text.empty()) text += ": " + bit.text;
   }
   return text.empty() ? "no status bit set" : text;
 }

@@ -3,10 +3,12 @@
 // would clear the screen. Machine output (--json) is left exact.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ddhost/objects.hpp"
 
@@ -54,6 +56,18 @@ class EscapedStream {
 
 /// HART's universal variable that holds the device-status byte of the last reply.
 inline constexpr std::string_view kDeviceStatusVariable = "device_status";
+
+/// One set bit of the device-status byte: the protocol's name and mask, and the description's
+/// text for it in `section` (empty where it has none).
+struct SetStatusBit {
+  std::string_view name;
+  std::uint8_t mask;
+  std::string text;
+};
+
+/// The set bits of the device-status byte `bits`, from bit 7 down.
+std::vector<SetStatusBit> SetDeviceStatusBits(const HostVariableItem& status, std::int64_t bits,
+                                              std::string_view section);
 
 /// The set bits of the device-status byte `bits` by the protocol's names, each with the
 /// description's text for it where that says more: "configuration changed: A modification has

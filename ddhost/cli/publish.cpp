@@ -1,6 +1,7 @@
 // ddhost publish: the command line, the device list, the broker's settings and the node's run.
 #include "publish.hpp"
 
+#include "stop_signals.hpp"
 #include "subcommands.hpp"
 
 #include <signal.h>
@@ -218,15 +219,6 @@ void ReadCredentials(const std::string& file, BrokerSettings& broker) {
   }
 }
 
-sigset_t BlockStopSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  return signals;
-}
-
 int RunPublish(const GlobalOptions& globals, const PublishArgs& args) {
   if (globals.offline) throw InputError("ddhost publish reports live devices; leave out --offline");
   BrokerSettings broker = BrokerFrom(args.broker);
@@ -308,9 +300,7 @@ int RunPublish(const GlobalOptions& globals, const PublishArgs& args) {
   for (auto& poller : pollers) poller->Start();
   log("publishing " + std::to_string(pollers.size()) + " device(s) as " + args.group + "/" +
       args.node + " every " + std::to_string(settings.interval.count()) + " ms until Ctrl-C");
-  int received = 0;
-  while (sigwait(&stop, &received) != 0) {
-  }
+  WaitForStopSignal(stop);
   node.Stop();
   for (auto& poller : pollers) poller->Stop();
   const double seconds =

@@ -19,6 +19,7 @@
 #include "ddhost/values.hpp"
 #include "hart/frame.hpp"
 #include "hart/status.hpp"
+#include "people_output.hpp"
 
 namespace ddhost::cli {
 namespace {
@@ -287,17 +288,10 @@ Json Workbench::StatusJson(const std::string& section) {
   if (!status) return bits;
   const ddc::Variant value = status->CurrentValue();
   const auto set = value.is_number() ? static_cast<std::int32_t>(value.to_number()) : 0;
-  for (const hart::StatusBitName& bit : hart::kDeviceStatusBits) {
-    if ((set & bit.mask) == 0) continue;
-    std::string text;
-    if (const Ref<HostVariableType>& type = status->type()) {
-      for (const auto& [mask, entry] : type->bit_entries()) {
-        if (mask == bit.mask && entry) text = Rendered(entry->description(), section);
-      }
-    }
+  for (const SetStatusBit& bit : SetDeviceStatusBits(*status, set, section)) {
     bits.push_back({{"bit", std::string(bit.name)},
                     {"mask", bit.mask},
-                    {"text", text},
+                    {"text", bit.text},
                     {"severity", Severity(bit.mask)}});
   }
   return bits;

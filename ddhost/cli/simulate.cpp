@@ -20,6 +20,7 @@
 #include "device_run.hpp"
 #include "hart/hart_ip_server.hpp"
 #include "hart/serial_device.hpp"
+#include "stop_signals.hpp"
 #include "subcommands.hpp"
 
 namespace ddhost::cli {
@@ -79,23 +80,6 @@ std::string MachineName() {
   char name[256] = {};
   if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "HOST";
   return name;
-}
-
-/// Blocks SIGINT and SIGTERM in this thread and in every thread it starts, so that the servers'
-/// threads never take them; WaitForStop receives them instead.
-sigset_t BlockStopSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  return signals;
-}
-
-void WaitForStop(const sigset_t& signals) {
-  int received = 0;
-  while (sigwait(&signals, &received) != 0) {
-  }
 }
 
 /// The state file of the n-th device (from 1) of --devices: the first is `base`, the others
@@ -267,7 +251,7 @@ int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args) {
     server.Start();
     std::cout << "ddhost: simulate: " << who << " on serial://" << terminal.slave_path
               << " until Ctrl-C" << std::endl;
-    WaitForStop(stop);
+    WaitForStopSignal(stop);
     server.Stop();
     return kExitOk;
   }
@@ -331,7 +315,7 @@ int RunSimulate(const GlobalOptions& globals, const SimulateArgs& args) {
             << per_address << " per client address)"
             << (any ? "; from other machines: " + uri(MachineName()) + (tcp ? "" : "?udp") : "")
             << " until Ctrl-C" << std::endl;
-  WaitForStop(stop);
+  WaitForStopSignal(stop);
   if (tcp_server) tcp_server->Stop();
   if (udp_server) udp_server->Stop();
   return kExitOk;

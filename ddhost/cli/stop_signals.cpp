@@ -129,6 +129,21 @@ ReleaseAtSignalledEnd::~ReleaseAtSignalledEnd() {
   releases.erase(std::remove(releases.begin(), releases.end(), &release_), releases.end());
 }
 
+sigset_t BlockStopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  return signals;
+}
+
+void WaitForStopSignal(const sigset_t& signals) {
+  int received = 0;
+  while (sigwait(&signals, &received) != 0) {
+  }
+}
+
 bool StopGuard::WaitForInput(int fd) {
   // The signals stay blocked from the look at the flag until ppoll waits, so that one arriving
   // in between interrupts the wait instead of being missed by it.

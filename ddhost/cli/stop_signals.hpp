@@ -2,6 +2,7 @@
 // must be undone first (a download with its access lock opened, a method between its steps).
 #pragma once
 
+#include <csignal>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -53,6 +54,13 @@ class StopGuard {
   /// WaitForInput for standard input, counting text that its stream has read ahead already.
   static bool WaitForStandardInput();
 };
+
+/// For a program that serves until it is told to stop: blocks SIGINT and SIGTERM in this thread
+/// and in every thread it starts from now on, so that no worker thread takes them, and gives back
+/// the set for WaitForStopSignal.
+sigset_t BlockStopSignals();
+/// Waits on the main thread until one of `signals` (from BlockStopSignals) arrives.
+void WaitForStopSignal(const sigset_t& signals);
 
 /// While it lives, `release` runs when StopGuard::EndAsSignalled ends the program, which skips
 /// the destructors: for holds that must not outlive the program in the file system (the
