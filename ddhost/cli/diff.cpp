@@ -37,11 +37,8 @@ struct DiffArgs {
 constexpr std::size_t kDynamicClassFlag = 9;
 
 bool Dynamic(Host& host, const std::string& name) {
-  Ref<HostItemEntry> entry = host.Find(name, ddc::kVariableKind);
-  if (!entry) return false;
-  host.Prepare();
-  host.Run(ddc::kVariableKind, Op::Attrs, name, entry->item());
-  const Ref<HostVariableItem> variable = entry->As<HostVariableItem>();
+  const Ref<HostVariableItem> variable = host.Described(name);
+  if (!variable) return false;
   return variable->class_flags() && variable->class_flags()->flags().test(kDynamicClassFlag);
 }
 
@@ -74,10 +71,7 @@ Side FileSide(const std::string& file) {
 /// present values (a unit follows the unit selector of the same side). `name` must be a variable
 /// of the description.
 ShownSide Show(Host& host, const std::string& name, const std::string& section) {
-  Ref<HostItemEntry> entry = host.Find(name, ddc::kVariableKind);
-  host.Prepare();
-  host.Run(ddc::kVariableKind, Op::Attrs, name, entry->item());
-  const Ref<HostVariableItem> variable = entry->As<HostVariableItem>();
+  const Ref<HostVariableItem> variable = host.Described(name);
   ShownSide shown;
   shown.label = variable->label() ? RenderText(*variable->label(), section) : "";
   if (shown.label.empty()) shown.label = name;

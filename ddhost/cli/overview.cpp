@@ -71,16 +71,6 @@ void Print(const Block& block) {
   }
 }
 
-/// A variable with its attributes computed under the current values; nothing when the component
-/// has no variable of that name.
-Ref<HostVariableItem> Described(Host& host, const std::string& name) {
-  Ref<HostItemEntry> entry = host.Find(name, ddc::kVariableKind);
-  if (!entry) return nullptr;
-  host.Prepare();
-  host.Run(ddc::kVariableKind, Op::Attrs, name, entry->item());
-  return entry->As<HostVariableItem>();
-}
-
 std::string LabelOf(const HostVariableItem& variable, const std::string& name,
                     std::string_view section) {
   if (!variable.label()) return name;
@@ -109,7 +99,7 @@ std::string ValueText(const HostVariableItem& variable, std::string_view section
 }
 
 Line VariableLine(Host& host, const std::string& name, std::string_view section) {
-  Ref<HostVariableItem> variable = Described(host, name);
+  Ref<HostVariableItem> variable = host.Described(name);
   if (!variable) return {name, Tr("(the component has no such variable)")};
   return {LabelOf(*variable, name, section), ValueText(*variable, section)};
 }
@@ -140,7 +130,7 @@ std::vector<std::string> SetBitTexts(const HostVariableItem& variable, std::stri
 }
 
 Block StatusBlock(Host& host, std::string_view section) {
-  Ref<HostVariableItem> status = Described(host, "device_status");
+  Ref<HostVariableItem> status = host.Described("device_status");
   Block block{status ? LabelOf(*status, "device_status", section) : Tr("Device status"), {}};
   if (!status) return block;
   const ddc::Variant value = status->CurrentValue();
@@ -157,7 +147,7 @@ Block AdditionalStatusBlock(Host& host, const std::vector<std::string>& names,
                             std::string_view section) {
   Block block{Tr("Additional device status (command 48)"), {}};
   for (const std::string& name : names) {
-    Ref<HostVariableItem> variable = Described(host, name);
+    Ref<HostVariableItem> variable = host.Described(name);
     if (!variable) continue;
     const std::string label = LabelOf(*variable, name, section);
     for (const std::string& text : SetBitTexts(*variable, section)) {
@@ -239,7 +229,7 @@ int RunOverview(const GlobalOptions& globals) {
     Collect(measured, all);
 
     // The status byte of the latest reply is the device's present state.
-    Ref<HostVariableItem> status = Described(host, "device_status");
+    Ref<HostVariableItem> status = host.Described("device_status");
     const bool more = status && status->CurrentValue().is_number() &&
                       (static_cast<std::int32_t>(status->CurrentValue().to_number()) &
                        hart::device_status::kMoreStatusAvailable) != 0;

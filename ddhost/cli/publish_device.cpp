@@ -351,11 +351,8 @@ bool DevicePoller::Reach() {
     metric_names.push_back(kStatus);
     for (const std::string& setting : s.settings_read) metric_names.push_back(setting);
     for (const std::string& variable_name : metric_names) {
-      Ref<HostItemEntry> entry = s.host.Find(variable_name, ddc::kVariableKind);
-      if (!entry) continue;
-      s.host.Prepare();
-      s.host.Run(ddc::kVariableKind, Op::Attrs, variable_name, entry->item());
-      auto variable = entry->As<HostVariableItem>();
+      const Ref<HostVariableItem> variable = s.host.Described(variable_name);
+      if (!variable) continue;
       MetricInfo info;
       info.name = variable_name;
       info.type = TypeOf(*variable);

@@ -38,15 +38,6 @@ std::string JsonText(const Json& data) {
   return data.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-/// A variable with its attributes computed under the current values.
-Ref<HostVariableItem> Described(Host& host, const std::string& name) {
-  Ref<HostItemEntry> entry = host.Find(name, ddc::kVariableKind);
-  if (!entry) return nullptr;
-  host.Prepare();
-  host.Run(ddc::kVariableKind, Op::Attrs, name, entry->item());
-  return entry->As<HostVariableItem>();
-}
-
 std::string Rendered(const std::optional<std::string>& text, std::string_view section) {
   return text ? RenderText(*text, section) : std::string();
 }
@@ -284,7 +275,7 @@ std::optional<std::unique_lock<std::timed_mutex>> Workbench::Hold(Reply& busy) {
 
 Json Workbench::StatusJson(const std::string& section) {
   Json bits = Json::array();
-  Ref<HostVariableItem> status = Described(run_.host, "device_status");
+  Ref<HostVariableItem> status = run_.host.Described("device_status");
   if (!status) return bits;
   const ddc::Variant value = status->CurrentValue();
   const auto set = value.is_number() ? static_cast<std::int32_t>(value.to_number()) : 0;
@@ -300,7 +291,7 @@ Json Workbench::StatusJson(const std::string& section) {
 Json Workbench::IdentityJson(const std::string& section) {
   Json out = Json::array();
   for (const char* name : kIdentity) {
-    Ref<HostVariableItem> variable = Described(run_.host, name);
+    Ref<HostVariableItem> variable = run_.host.Described(name);
     if (!variable) continue;
     std::string text = ShownValue(*variable, variable->CurrentValue());
     if (auto entry = EnumerationValueText(*variable, variable->CurrentValue(), section)) {
@@ -414,7 +405,7 @@ Json Workbench::EntryJson(const MenuNode& node, const std::string& section) {
     out["valid"] = node.valid;
     if (node.unit) out["unit"] = *node.unit;
     if (node.error) out["error"] = *node.error;
-    Ref<HostVariableItem> variable = Described(run_.host, node.name);
+    Ref<HostVariableItem> variable = run_.host.Described(node.name);
     if (variable) {
       const bool secret = run_.host.Context().secrets.IsSecret(node.name);
       const std::string help = Rendered(variable->help(), section);
@@ -529,7 +520,7 @@ Reply Workbench::Write(const Json& request) {
   try {
     for (auto& [name, value] : values) {
       field = name;
-      Ref<HostVariableItem> variable = Described(run_.host, name);
+      Ref<HostVariableItem> variable = run_.host.Described(name);
       if (!variable) {
         return {400, {{"error", "no variable is named \"" + name + "\""}, {"field", name}}};
       }

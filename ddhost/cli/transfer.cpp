@@ -60,11 +60,8 @@ std::string CsvField(const std::string& text) {
 std::string ConfigurationCsv(Host& host, const Json& doc, const std::string& section) {
   std::string out = "name,label,value,shown,unit,text\r\n";
   for (const auto& [name, entry] : doc["values"].items()) {
-    Ref<HostItemEntry> item = host.Find(name, ddc::kVariableKind);
-    if (!item) continue;
-    host.Prepare();
-    host.Run(ddc::kVariableKind, Op::Attrs, name, item->item());
-    const Ref<HostVariableItem> variable = item->As<HostVariableItem>();
+    const Ref<HostVariableItem> variable = host.Described(name);
+    if (!variable) continue;
     const ddc::Variant value = variable->CurrentValue();
     const std::string label = variable->label() ? RenderText(*variable->label(), section) : "";
     const std::string unit = variable->unit() ? RenderText(*variable->unit(), section) : "";

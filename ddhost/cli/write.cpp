@@ -98,10 +98,8 @@ int RunWrite(const GlobalOptions& globals, const WriteArgs& args) {
     run.host.Context().methods.ui = scripted;
     // People type values in the scale they are shown in.
     for (auto& [name, value] : values) {
-      if (auto entry = run.host.Find(name, ddc::kVariableKind)) {
-        run.host.Prepare();
-        run.host.Run(ddc::kVariableKind, Op::Attrs, name, entry->item());
-        value = Unscaled(*entry->As<HostVariableItem>(), value);
+      if (const Ref<HostVariableItem> variable = run.host.Described(name)) {
+        value = Unscaled(*variable, value);
       }
     }
     if (!run.session->offline()) {

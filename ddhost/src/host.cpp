@@ -263,6 +263,14 @@ RequestResult Host::Run(std::int32_t kind, Op op, const std::string& name,
   }
 }
 
+Ref<HostVariableItem> Host::Described(const std::string& name) {
+  Ref<HostItemEntry> entry = Find(name, ddc::kVariableKind);
+  if (!entry) return nullptr;
+  Prepare();
+  Run(ddc::kVariableKind, Op::Attrs, name, entry->item());
+  return entry->As<HostVariableItem>();
+}
+
 RequestResult Host::RunOnce(std::int32_t kind, Op op, const std::string& name,
                             const Ref<ddc::Object>& obj) {
   // A method body is no request about an item: what it asks for settles on its own.

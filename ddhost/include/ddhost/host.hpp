@@ -100,6 +100,10 @@ class Host {
   /// an attribute or validity request is asked again after the fetcher brought values it read.
   RequestResult Run(std::int32_t kind, Op op, const std::string& name, const Ref<ddc::Object>& obj);
 
+  /// A variable with its attributes computed under the current values (a failure of the
+  /// component leaves those it had); nothing when no variable has that name.
+  Ref<HostVariableItem> Described(const std::string& name);
+
   /// Brings the values a request read that the host does not hold yet (from a device); answers
   /// whether it brought any, so that the request is asked again with them.
   using Fetcher = std::function<bool(const ValueReads& reads)>;
