@@ -148,6 +148,8 @@ class Node {
   /// Sends under the lock, taking the next sequence number (none for a death of the node).
   bool SendLocked(const std::string& topic, std::string payload, int qos = 0);
   std::uint64_t NextSeqLocked();
+  /// A device's DBIRTH with the next sequence number; the device counts as born from then on.
+  void SendDeviceBirthLocked(const DeviceBirth& birth, std::uint64_t now);
 
   BrokerSettings broker_;
   std::string group_;

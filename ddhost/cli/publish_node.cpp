@@ -301,22 +301,16 @@ void Node::Rebirth() {
   rebirth->set_datatype(static_cast<std::uint32_t>(DataType::Boolean));
   rebirth->set_boolean_value(false);
   SendLocked(Topic("NBIRTH"), Encode(payload));
-  for (const DeviceBirth& birth : births) {
-    pb::Payload device;
-    device.set_timestamp(now);
-    device.set_seq(NextSeqLocked());
-    for (std::size_t i = 0; i < birth.infos.size(); ++i) {
-      AddBirthMetric(device, birth.infos[i], birth.values[i], now);
-    }
-    SendLocked(Topic("DBIRTH", birth.device), Encode(device));
-    born_.insert(birth.device);
-  }
+  for (const DeviceBirth& birth : births) SendDeviceBirthLocked(birth, now);
 }
 
 void Node::Birth(const DeviceBirth& birth) {
   std::lock_guard lock(mutex_);
   if (!connected_ || born_.count(birth.device) != 0) return;
-  const std::uint64_t now = Now();
+  SendDeviceBirthLocked(birth, Now());
+}
+
+void Node::SendDeviceBirthLocked(const DeviceBirth& birth, std::uint64_t now) {
   pb::Payload payload;
   payload.set_timestamp(now);
   payload.set_seq(NextSeqLocked());
