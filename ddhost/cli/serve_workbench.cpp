@@ -694,15 +694,32 @@ Reply Workbench::Upload() {
   }
 }
 
-fs::path Workbench::Scratch(const std::string& document) {
-  // The library checks files; the document goes to a private folder only this process uses.
+DownloadPlan Workbench::PlanFromDocument(const std::string& document) {
+  // The library checks files; the document goes to a private folder only this process uses,
+  // and is gone again however the check ends.
   static std::atomic<int> counter{0};
-  fs::path file = scratch_dir_ / ("restore-" + std::to_string(++counter) + ".json");
+  const fs::path file = scratch_dir_ / ("restore-" + std::to_string(++counter) + ".json");
   std::ofstream(file, std::ios::binary) << document;
-  return file;
+  struct Removal {
+    const fs::path& file;
+    ~Removal() {
+      std::error_code error;
+      fs::remove(file, error);
+    }
+  } removal{file};
+  return PlanDownload(*run_.session, run_.component.info, file);
 }
 
 namespace {
+
+/// The variables a download plan writes.
+std::vector<std::string> WrittenNames(const DownloadPlan& plan) {
+  std::vector<std::string> names;
+  for (const PlannedValue& v : plan.values) {
+    if (v.action == PlannedValue::Action::Write) names.push_back(v.name);
+  }
+  return names;
+}
 
 Json PlanJson(const DownloadPlan& plan) {
   Json values = Json::array();
@@ -727,20 +744,12 @@ Reply Workbench::PlanRestore(const std::string& document) {
   Reply busy;
   auto hold = Hold(busy);
   if (!hold) return busy;
-  const fs::path file = Scratch(document);
   try {
-    Json plan = PlanJson(PlanDownload(*run_.session, run_.component.info, file));
-    std::vector<std::string> changing;
-    for (const Json& v : plan["values"]) {
-      if (v["action"] == "write") changing.push_back(v["name"]);
-    }
-    plan["loop_changing"] = run_.session->LoopChanging(changing);
-    std::error_code error;
-    fs::remove(file, error);
+    const DownloadPlan planned = PlanFromDocument(document);
+    Json plan = PlanJson(planned);
+    plan["loop_changing"] = run_.session->LoopChanging(WrittenNames(planned));
     return {200, std::move(plan)};
   } catch (const std::exception& e) {
-    std::error_code error;
-    fs::remove(file, error);
     return {IsUsersMistake(e) ? 422 : 502, {{"error", ErrorText(e)}}};
   }
 }
@@ -752,21 +761,11 @@ Reply Workbench::Restore(const std::string& document, bool confirm) {
   Reply busy;
   auto hold = Hold(busy);
   if (!hold) return busy;
-  const fs::path file = Scratch(document);
-  auto cleanup = [&] {
-    std::error_code error;
-    fs::remove(file, error);
-  };
   try {
     // Checked again: the device may have changed since the plan was shown.
-    const DownloadPlan plan = PlanDownload(*run_.session, run_.component.info, file);
-    cleanup();
+    const DownloadPlan plan = PlanFromDocument(document);
     if (!plan.problems.empty()) return {422, PlanJson(plan)};
-    std::vector<std::string> changing;
-    for (const PlannedValue& v : plan.values) {
-      if (v.action == PlannedValue::Action::Write) changing.push_back(v.name);
-    }
-    const std::vector<std::string> loop = run_.session->LoopChanging(changing);
+    const std::vector<std::string> loop = run_.session->LoopChanging(WrittenNames(plan));
     if (!loop.empty() && !confirm) {
       return {409,
               {{"confirm", loop},
@@ -789,7 +788,6 @@ Reply Workbench::Restore(const std::string& document, bool confirm) {
              {"error", report.error ? Json(*report.error) : Json(nullptr)},
              {"refused", report.AnyRefused()}}};
   } catch (const std::exception& e) {
-    cleanup();
     return {IsUsersMistake(e) ? 422 : 502, {{"error", ErrorText(e)}}};
   }
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "commands.hpp"
+#include "ddhost/configuration.hpp"
 #include "ddhost/describe.hpp"
 #include "ddhost/menu_tree.hpp"
 #include "device_run.hpp"
@@ -131,7 +132,8 @@ class Workbench {
   void PublishMethod();
   void LiveLoop(std::chrono::milliseconds period);
   void RunMethodThread(std::string name);
-  std::filesystem::path Scratch(const std::string& document);
+  /// The download plan of a configuration document sent by the page, checked as a file is.
+  DownloadPlan PlanFromDocument(const std::string& document);
 
   GlobalOptions globals_;
   DeviceRun run_;
