@@ -974,7 +974,8 @@ TEST(HartIpLinkAgainstAMisbehavingServer, FailsClearlyOrSkipsWhatIsNotItsAnswer)
   }
 }
 
-TEST(HartIpLinkAgainstAMisbehavingServer, UdpRetriesAndNamesWhatItIgnored) {
+/// A UDP socket on a free loopback port, and that port.
+std::pair<int, std::uint16_t> BoundUdpSocket() {
   const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -982,6 +983,11 @@ TEST(HartIpLinkAgainstAMisbehavingServer, UdpRetriesAndNamesWhatItIgnored) {
   ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
   socklen_t length = sizeof address;
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  return {fd, ntohs(address.sin_port)};
+}
+
+TEST(HartIpLinkAgainstAMisbehavingServer, UdpRetriesAndNamesWhatItIgnored) {
+  const auto [fd, port] = BoundUdpSocket();
   std::atomic<int> pdus{0};
   std::atomic<bool> done{false};
   // Answers the session initiate properly and every PDU with a wrong version.
@@ -1008,7 +1014,7 @@ TEST(HartIpLinkAgainstAMisbehavingServer, UdpRetriesAndNamesWhatItIgnored) {
     }
   });
   HartIpOptions options;
-  options.port = ntohs(address.sin_port);
+  options.port = port;
   options.udp = true;
   options.reply_timeout = milliseconds(150);
   options.retries = 2;
@@ -1028,18 +1034,8 @@ TEST(HartIpLinkAgainstAMisbehavingServer, UdpRetriesAndNamesWhatItIgnored) {
 // client follows that port, and a datagram from the old port (or anyone else) is not taken for
 // the answer even when it carries the right sequence number.
 TEST(HartIpLinkAgainstAMisbehavingServer, UdpFollowsThePortTheSessionWasAnsweredFrom) {
-  auto bound = [] {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    return std::pair<int, std::uint16_t>{fd, ntohs(address.sin_port)};
-  };
-  const auto [well_known, well_known_port] = bound();
-  const auto [session, session_port] = bound();
+  const auto [well_known, well_known_port] = BoundUdpSocket();
+  const auto [session, session_port] = BoundUdpSocket();
   const Bytes real_frame =
       EncodeFrame(Frame{FrameType::Reply, false, 0, {}, true, false, 1, {0, 0, 0x11}}, 0);
   const Bytes decoy_frame =
